@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/core/Error.h"
+
+namespace r208 {
+
+// The silent abort: ends the current event handler without any message.
+class Abort : public Error {
+public:
+    Abort();
+    const char* kind() const noexcept override { return "abort"; }
+};
+
+} // namespace r208

@@ -1,0 +1,90 @@
+#include "platform/db/Connection.h"
+
+#include "platform/core/DatabaseError.h"
+#include "platform/db/EmbeddedEngine.h"
+#include "platform/db/QtSqlEngine.h"
+
+namespace r208::db {
+
+namespace {
+
+const QString embeddedPrefix = QStringLiteral("embedded:");
+
+} // namespace
+
+Connection::Connection(QObject* parent)
+    : QObject(parent) {}
+
+Connection::~Connection() { close(); }
+
+std::unique_ptr<Engine> Connection::createEngine(const QString& database) {
+    if (database.startsWith(embeddedPrefix, Qt::CaseInsensitive)) {
+        return std::make_unique<EmbeddedEngine>();
+    }
+    return std::make_unique<QtSqlEngine>();
+}
+
+QString Connection::withoutPassword(const QString& message) const {
+    const QString password = params_.value(QStringLiteral("Password"));
+    if (password.isEmpty()) {
+        return message;
+    }
+    QString scrubbed = message;
+    scrubbed.replace(password, QStringLiteral("********"));
+    return scrubbed;
+}
+
+template <typename F> auto Connection::guarded(F&& action) -> decltype(action()) {
+    try {
+        return action();
+    } catch (const DatabaseError& error) {
+        throw DatabaseError(withoutPassword(error.message()), error.oracleCode());
+    }
+}
+
+void Connection::open() {
+    if (connected()) {
+        return;
+    }
+    if (beforeConnect_) {
+        beforeConnect_(*this);
+    }
+    const QString database = params_.value(QStringLiteral("Database"));
+    guarded([&] {
+        std::unique_ptr<Engine> engine = engineFactory_ ? engineFactory_(database) : createEngine(database);
+        engine->open(params_);
+        engine_ = std::move(engine);
+    });
+    if (afterConnect_) {
+        guarded([&] { afterConnect_(*this); });
+    }
+}
+
+void Connection::close() {
+    if (engine_) {
+        std::unique_ptr<Engine> engine = std::move(engine_);
+        engine->close();
+    }
+}
+
+void Connection::reconnect() {
+    close();
+    open();
+}
+
+Engine& Connection::requireEngine() {
+    if (!engine_) {
+        throw DatabaseError(QStringLiteral("The connection is not open"));
+    }
+    return *engine_;
+}
+
+ResultSet Connection::select(const QString& statement, const BoundValues& parameters) {
+    return guarded([&] { return requireEngine().select(statement, parameters); });
+}
+
+void Connection::execute(const QString& statement, const BoundValues& parameters) {
+    guarded([&] { requireEngine().execute(statement, parameters); });
+}
+
+} // namespace r208::db
