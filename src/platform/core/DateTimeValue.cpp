@@ -9,15 +9,21 @@ namespace {
 
 const QDate epoch(1899, 12, 30);
 
-double systemNow() { return DateTimeValue::fromDateTime(QDateTime::currentDateTime()); }
+double systemNow() {
+    return DateTimeValue::fromDateTime(QDateTime::currentDateTime());
+}
 
 DateTimeValue::Clock currentClock = &systemNow;
 
-qint64 roundedMilliseconds(double value) { return std::llround(value * DateTimeValue::msPerDay); }
+qint64 roundedMilliseconds(double value) {
+    return std::llround(value * DateTimeValue::msPerDay);
+}
 
 } // namespace
 
-double DateTimeValue::fromDate(const QDate& date) { return static_cast<double>(epoch.daysTo(date)); }
+double DateTimeValue::fromDate(const QDate& date) {
+    return static_cast<double>(epoch.daysTo(date));
+}
 
 double DateTimeValue::fromDateTime(const QDateTime& dateTime) {
     const double days = fromDate(dateTime.date());
@@ -36,9 +42,13 @@ QDateTime DateTimeValue::toDateTime(double value) {
     return QDateTime(epoch.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(msOfDay)));
 }
 
-QDate DateTimeValue::toDate(double value) { return toDateTime(value).date(); }
+QDate DateTimeValue::toDate(double value) {
+    return toDateTime(value).date();
+}
 
-bool DateTimeValue::hasTimeOfDay(double value) { return roundedMilliseconds(std::fabs(value)) % msPerDay != 0; }
+bool DateTimeValue::hasTimeOfDay(double value) {
+    return roundedMilliseconds(std::fabs(value)) % msPerDay != 0;
+}
 
 QString DateTimeValue::toStorageText(double value) {
     return toDateTime(value).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -82,8 +92,12 @@ bool DateTimeValue::fromDisplayText(const QString& text, double& value) {
     return true;
 }
 
-double DateTimeValue::now() { return currentClock(); }
+double DateTimeValue::now() {
+    return currentClock();
+}
 
-void DateTimeValue::setClock(Clock clock) { currentClock = clock ? clock : &systemNow; }
+void DateTimeValue::setClock(Clock clock) {
+    currentClock = clock ? clock : &systemNow;
+}
 
 } // namespace r208

@@ -25,13 +25,21 @@ Separators& current() {
 
 } // namespace
 
-QChar NumberFormat::decimalSeparator() { return current().decimal; }
+QChar NumberFormat::decimalSeparator() {
+    return current().decimal;
+}
 
-QChar NumberFormat::thousandSeparator() { return current().thousands; }
+QChar NumberFormat::thousandSeparator() {
+    return current().thousands;
+}
 
-void NumberFormat::setSeparators(QChar decimal, QChar thousands) { current() = {decimal, thousands}; }
+void NumberFormat::setSeparators(QChar decimal, QChar thousands) {
+    current() = {decimal, thousands};
+}
 
-void NumberFormat::resetToSystem() { current() = systemSeparators(); }
+void NumberFormat::resetToSystem() {
+    current() = systemSeparators();
+}
 
 bool NumberFormat::parse(const QString& text, double& value) {
     QString normalised = text.trimmed();

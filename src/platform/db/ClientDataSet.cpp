@@ -14,7 +14,9 @@ const Value& nullValue() {
     return null;
 }
 
-bool isNumber(const Value& v) { return v.kind() == Value::Kind::Integer || v.kind() == Value::Kind::Float; }
+bool isNumber(const Value& v) {
+    return v.kind() == Value::Kind::Integer || v.kind() == Value::Kind::Float;
+}
 
 bool sameValue(const Value& cell, const Value& wanted) {
     if (cell.isNull() || wanted.isNull()) {
@@ -84,11 +86,14 @@ void ClientDataSet::buildFields() {
 
 void ClientDataSet::requireActive(const char* operation) const {
     if (!active_) {
-        throw DatabaseError(QStringLiteral("Cannot perform %1 on a closed dataset").arg(QLatin1String(operation)));
+        throw DatabaseError(
+            QStringLiteral("Cannot perform %1 on a closed dataset").arg(QLatin1String(operation)));
     }
 }
 
-int ClientDataSet::recordCount() const noexcept { return rows_.rowCount(); }
+int ClientDataSet::recordCount() const noexcept {
+    return rows_.rowCount();
+}
 
 void ClientDataSet::moveTo(int row) {
     if (editing_) {
@@ -225,7 +230,9 @@ void ClientDataSet::post() {
     Q_EMIT rowChanged(current_);
 }
 
-void ClientDataSet::cancel() { editing_ = false; }
+void ClientDataSet::cancel() {
+    editing_ = false;
+}
 
 void ClientDataSet::setValueAt(int row, int column, const Value& value) {
     requireActive("setValueAt");

@@ -15,7 +15,9 @@ const QString embeddedPrefix = QStringLiteral("embedded:");
 Connection::Connection(QObject* parent)
     : QObject(parent) {}
 
-Connection::~Connection() { close(); }
+Connection::~Connection() {
+    close();
+}
 
 std::unique_ptr<Engine> Connection::createEngine(const QString& database) {
     if (database.startsWith(embeddedPrefix, Qt::CaseInsensitive)) {

@@ -4,7 +4,9 @@ namespace r208::db {
 
 namespace {
 
-bool within(int value, int low, int high) { return value >= low && value <= high; }
+bool within(int value, int low, int high) {
+    return value >= low && value <= high;
+}
 
 } // namespace
 

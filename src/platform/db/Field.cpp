@@ -9,8 +9,12 @@ Field::Field(ClientDataSet* dataSet, int index, Column column)
     , index_(index)
     , column_(std::move(column)) {}
 
-const Value& Field::value() const { return dataSet_->currentValue(index_); }
+const Value& Field::value() const {
+    return dataSet_->currentValue(index_);
+}
 
-void Field::setValue(const Value& value) { dataSet_->setEditValue(index_, value); }
+void Field::setValue(const Value& value) {
+    dataSet_->setEditValue(index_, value);
+}
 
 } // namespace r208::db

@@ -16,7 +16,9 @@ QString ParameterList::value(const QString& name) const {
     return i < 0 ? QString() : entries_[i].second;
 }
 
-bool ParameterList::contains(const QString& name) const { return indexOf(name) >= 0; }
+bool ParameterList::contains(const QString& name) const {
+    return indexOf(name) >= 0;
+}
 
 void ParameterList::setValue(const QString& name, const QString& value) {
     const qsizetype i = indexOf(name);
@@ -34,6 +36,8 @@ void ParameterList::remove(const QString& name) {
     }
 }
 
-void ParameterList::clear() { entries_.clear(); }
+void ParameterList::clear() {
+    entries_.clear();
+}
 
 } // namespace r208::db

@@ -126,7 +126,9 @@ QVariant bindable(const BoundValue& bound) {
 QtSqlEngine::QtSqlEngine(QString driverName)
     : driverName_(std::move(driverName)) {}
 
-QtSqlEngine::~QtSqlEngine() { close(); }
+QtSqlEngine::~QtSqlEngine() {
+    close();
+}
 
 QString QtSqlEngine::availableOracleDriver() {
     for (const QString& driver : {QStringLiteral("QOCI"), QStringLiteral("QODBC")}) {
@@ -140,7 +142,8 @@ QString QtSqlEngine::availableOracleDriver() {
 QString QtSqlEngine::missingDriverMessage() {
     return QStringLiteral(
         "No Oracle driver is available: neither Qt's QOCI nor its QODBC SQL driver plugin could be loaded. "
-        "Install Qt's OCI plugin built against the Oracle Instant Client, or the QODBC plugin (Debian package "
+        "Install Qt's OCI plugin built against the Oracle Instant Client, or the QODBC plugin (Debian "
+        "package "
         "libqt6sql6-odbc) together with Oracle's ODBC driver, or connect to an embedded database with "
         "\"embedded:FOLDER\".");
 }

@@ -49,7 +49,9 @@ int Query::lastLineContaining(const QString& text) const {
     return -1;
 }
 
-QString Query::text() const { return lines_.join(QLatin1Char('\n')); }
+QString Query::text() const {
+    return lines_.join(QLatin1Char('\n'));
+}
 
 void Query::refreshParams() {
     if (!paramsStale_) {
@@ -106,8 +108,12 @@ Connection& Query::requireConnection() const {
     return *connection_;
 }
 
-ResultSet Query::open() { return requireConnection().select(text(), boundValues()); }
+ResultSet Query::open() {
+    return requireConnection().select(text(), boundValues());
+}
 
-void Query::execute() { requireConnection().execute(text(), boundValues()); }
+void Query::execute() {
+    requireConnection().execute(text(), boundValues());
+}
 
 } // namespace r208::db

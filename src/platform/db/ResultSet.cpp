@@ -26,8 +26,12 @@ Value& ResultSet::value(int row, int column) {
     return cells_[static_cast<size_t>(row) * columns_.size() + static_cast<size_t>(column)];
 }
 
-void ResultSet::reserveRows(int rows) { cells_.reserve(static_cast<size_t>(rows) * columns_.size()); }
+void ResultSet::reserveRows(int rows) {
+    cells_.reserve(static_cast<size_t>(rows) * columns_.size());
+}
 
-void ResultSet::appendCell(Value value) { cells_.push_back(std::move(value)); }
+void ResultSet::appendCell(Value value) {
+    cells_.push_back(std::move(value));
+}
 
 } // namespace r208::db

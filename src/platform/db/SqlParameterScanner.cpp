@@ -4,8 +4,12 @@ namespace r208::db {
 
 namespace {
 
-bool isNameStart(QChar c) { return c.isLetter() || c == u'_'; }
-bool isNamePart(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
+bool isNameStart(QChar c) {
+    return c.isLetter() || c == u'_';
+}
+bool isNamePart(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
+}
 
 // Index just past a quoted run starting at i (quote character q, doubled quote escapes).
 qsizetype skipQuoted(const QString& text, qsizetype i, QChar q) {

@@ -19,7 +19,9 @@ namespace {
     throw DatabaseError(message);
 }
 
-bool isWhole(double value) { return std::isfinite(value) && value == std::trunc(value); }
+bool isWhole(double value) {
+    return std::isfinite(value) && value == std::trunc(value);
+}
 
 QString floatText(double value) {
     if (isWhole(value) && std::fabs(value) < 1e15) {
@@ -54,13 +56,25 @@ const char* kindName(Value::Kind kind) {
     return "unknown";
 }
 
-Value Value::integer(qint64 value) { return Value(Storage(value)); }
-Value Value::real(double value) { return Value(Storage(value)); }
-Value Value::text(const QString& value) { return Value(Storage(value)); }
-Value Value::dateTime(double value) { return Value(Storage(DateTimeCell{value})); }
-Value Value::bytes(const QByteArray& value) { return Value(Storage(value)); }
+Value Value::integer(qint64 value) {
+    return Value(Storage(value));
+}
+Value Value::real(double value) {
+    return Value(Storage(value));
+}
+Value Value::text(const QString& value) {
+    return Value(Storage(value));
+}
+Value Value::dateTime(double value) {
+    return Value(Storage(DateTimeCell{value}));
+}
+Value Value::bytes(const QByteArray& value) {
+    return Value(Storage(value));
+}
 
-Value::Kind Value::kind() const noexcept { return static_cast<Kind>(storage_.index()); }
+Value::Kind Value::kind() const noexcept {
+    return static_cast<Kind>(storage_.index());
+}
 
 double Value::asFloat() const {
     switch (kind()) {
@@ -105,10 +119,14 @@ qint64 Value::asInteger() const {
     case Kind::Bytes:
         break;
     }
-    if (kind() == Kind::Bytes) {
-        cannotConvert(kind(), "integer");
+    double number = 0;
+    if (kind() == Kind::Bytes ||
+        (kind() == Kind::Text && !textToDouble(std::get<QString>(storage_), number))) {
+        cannotConvert(kind(), "integer", kind() == Kind::Text ? std::get<QString>(storage_) : QString());
     }
-    const double number = asFloat();
+    if (kind() != Kind::Text) {
+        number = asFloat();
+    }
     if (!std::isfinite(number) || std::fabs(number) > 9.2e18) {
         cannotConvert(kind(), "integer", asText());
     }
@@ -147,6 +165,10 @@ double Value::asDateTime() const {
         const QString& text = std::get<QString>(storage_);
         if (DateTimeValue::fromDisplayText(text, out) || DateTimeValue::fromStorageText(text, out)) {
             return out;
+        }
+        const QDateTime iso = QDateTime::fromString(text, Qt::ISODateWithMs);
+        if (iso.isValid()) {
+            return DateTimeValue::fromDateTime(iso);
         }
         cannotConvert(kind(), "date-time", text);
     }
@@ -224,6 +246,8 @@ Value Value::fromVariant(const QVariant& variant) {
     }
 }
 
-bool Value::operator==(const Value& other) const { return storage_ == other.storage_; }
+bool Value::operator==(const Value& other) const {
+    return storage_ == other.storage_;
+}
 
 } // namespace r208::db

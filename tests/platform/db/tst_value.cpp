@@ -1,0 +1,104 @@
+#include "platform/core/DatabaseError.h"
+#include "platform/core/DateTimeValue.h"
+#include "platform/db/Value.h"
+
+#include <QTest>
+
+using r208::DatabaseError;
+using r208::DateTimeValue;
+using r208::db::Value;
+
+class TestValue : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void conversions_data();
+    void conversions();
+    void impossibleConversionsRaiseClearErrors_data();
+    void impossibleConversionsRaiseClearErrors();
+    void dateTimeRoundTrip();
+    void variantRoundTrip();
+};
+
+void TestValue::conversions_data() {
+    QTest::addColumn<Value>("value");
+    QTest::addColumn<double>("asFloat");
+    QTest::addColumn<qint64>("asInteger");
+    QTest::addColumn<QString>("asText");
+
+    QTest::newRow("null") << Value() << 0.0 << qint64(0) << QString();
+    QTest::newRow("integer") << Value::integer(42) << 42.0 << qint64(42) << QStringLiteral("42");
+    QTest::newRow("whole float has no decimal part")
+        << Value::real(7.0) << 7.0 << qint64(7) << QStringLiteral("7");
+    QTest::newRow("float") << Value::real(2.5) << 2.5 << qint64(3) << QStringLiteral("2.5");
+    QTest::newRow("numeric text") << Value::text(QStringLiteral(" 12 ")) << 12.0 << qint64(12)
+                                  << QStringLiteral(" 12 ");
+    QTest::newRow("date") << Value::dateTime(45356.0) << 45356.0 << qint64(45356)
+                          << QStringLiteral("05/03/2024");
+    QTest::newRow("date with time") << Value::dateTime(45356.5) << 45356.5 << qint64(45357)
+                                    << QStringLiteral("05/03/2024 12:00:00");
+}
+
+void TestValue::conversions() {
+    QFETCH(Value, value);
+    QFETCH(double, asFloat);
+    QFETCH(qint64, asInteger);
+    QFETCH(QString, asText);
+    QCOMPARE(value.asFloat(), asFloat);
+    QCOMPARE(value.asInteger(), asInteger);
+    QCOMPARE(value.asText(), asText);
+}
+
+void TestValue::impossibleConversionsRaiseClearErrors_data() {
+    QTest::addColumn<Value>("value");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("letters to float") << Value::text(QStringLiteral("abc")) << "float";
+    QTest::newRow("letters to integer") << Value::text(QStringLiteral("abc")) << "integer";
+    QTest::newRow("letters to date") << Value::text(QStringLiteral("abc")) << "date-time";
+    QTest::newRow("bytes to float") << Value::bytes("\x01\x02") << "float";
+    QTest::newRow("number to bytes") << Value::integer(1) << "bytes";
+}
+
+void TestValue::impossibleConversionsRaiseClearErrors() {
+    QFETCH(Value, value);
+    QFETCH(QString, target);
+    try {
+        if (target == QLatin1String("float")) {
+            value.asFloat();
+        } else if (target == QLatin1String("integer")) {
+            value.asInteger();
+        } else if (target == QLatin1String("date-time")) {
+            value.asDateTime();
+        } else {
+            value.asBytes();
+        }
+        QFAIL("no error raised");
+    } catch (const DatabaseError& error) {
+        QVERIFY2(error.message().contains(target), qPrintable(error.message()));
+    }
+}
+
+void TestValue::dateTimeRoundTrip() {
+    double parsed = 0;
+    QVERIFY(DateTimeValue::fromStorageText(QStringLiteral("2024-03-05 10:30:00"), parsed));
+    QCOMPARE(DateTimeValue::toStorageText(parsed), QStringLiteral("2024-03-05 10:30:00"));
+    QCOMPARE(DateTimeValue::toDisplayText(parsed), QStringLiteral("05/03/2024 10:30:00"));
+    QVERIFY(DateTimeValue::fromDisplayText(QStringLiteral("31/12/1899"), parsed));
+    QCOMPARE(parsed, 1.0);
+    QVERIFY(!DateTimeValue::fromDisplayText(QStringLiteral("31/02/2024"), parsed));
+    QCOMPARE(Value::text(QStringLiteral("05/03/2024")).asDateTime(), 45356.0);
+}
+
+void TestValue::variantRoundTrip() {
+    const QList<Value> values = {Value(),
+                                 Value::integer(-3),
+                                 Value::real(1.25),
+                                 Value::text(QStringLiteral("ação")),
+                                 Value::dateTime(45356.25),
+                                 Value::bytes(QByteArray("\0\1x", 3))};
+    for (const Value& value : values) {
+        QCOMPARE(Value::fromVariant(value.toVariant()), value);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestValue)
+#include "tst_value.moc"
