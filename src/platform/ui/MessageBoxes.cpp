@@ -1,0 +1,31 @@
+#include "platform/ui/MessageBoxes.h"
+
+#include <QMessageBox>
+
+namespace r208::ui {
+
+namespace {
+
+void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("r208MessageBox"));
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace
+
+void MessageBoxes::warning(QWidget* parent, const QString& text) {
+    showBox(parent, QMessageBox::Warning, QStringLiteral("Aviso"), text);
+}
+
+void MessageBoxes::information(QWidget* parent, const QString& text) {
+    showBox(parent, QMessageBox::Information, QStringLiteral("Informação"), text);
+}
+
+void MessageBoxes::error(QWidget* parent, const QString& text) {
+    showBox(parent, QMessageBox::Warning, QStringLiteral("Erro"), text);
+}
+
+} // namespace r208::ui
