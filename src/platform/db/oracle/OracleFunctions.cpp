@@ -1,0 +1,335 @@
+#include "platform/db/oracle/OracleFunctions.h"
+
+#include "platform/core/DateTimeValue.h"
+
+#include <QByteArray>
+#include <cmath>
+#include <sqlite3.h>
+#include <vector>
+
+namespace r208::db::oracle {
+
+namespace {
+
+QString numberText(double number) {
+    if (std::isfinite(number) && number == std::floor(number) && std::fabs(number) < 1e15) {
+        return QString::number(static_cast<qint64>(number));
+    }
+    QString text = QString::number(number, 'g', 15);
+    if (text.startsWith(QLatin1String("0."))) {
+        text.remove(0, 1);
+    } else if (text.startsWith(QLatin1String("-0."))) {
+        text.remove(1, 1);
+    }
+    return text;
+}
+
+QString textOf(sqlite3_value* value) {
+    return OracleFunctions::oracleText(OracleFunctions::fromSqlite(value));
+}
+
+void resultText(sqlite3_context* context, const QString& text) {
+    if (text.isEmpty()) {
+        sqlite3_result_null(context); // Oracle has no empty text
+        return;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_result_text(context, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+bool isAscii(const unsigned char* text, int length) {
+    for (int i = 0; i < length; ++i) {
+        if (text[i] >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <bool toUpper> void changeCase(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        const unsigned char* text = sqlite3_value_text(argv[0]);
+        const int length = sqlite3_value_bytes(argv[0]);
+        if (isAscii(text, length)) {
+            // The common case stays as cheap as SQLite's own function.
+            QByteArray buffer(length, Qt::Uninitialized);
+            char* out = buffer.data();
+            for (int i = 0; i < length; ++i) {
+                const char c = static_cast<char>(text[i]);
+                if (toUpper) {
+                    out[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+                } else {
+                    out[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+                }
+            }
+            sqlite3_result_text(context, out, length, SQLITE_TRANSIENT);
+            return;
+        }
+    }
+    const QString text = textOf(argv[0]);
+    resultText(context, toUpper ? text.toUpper() : text.toLower());
+}
+
+// Oracle's LIKE: case-sensitive, % any run, _ one character, an optional escape character.
+bool likeMatches(const std::vector<char32_t>& pattern, const std::vector<char32_t>& text, char32_t escape) {
+    size_t p = 0;
+    size_t t = 0;
+    size_t starPattern = SIZE_MAX;
+    size_t starText = 0;
+    while (t < text.size()) {
+        if (p < pattern.size()) {
+            const char32_t c = pattern[p];
+            if (escape != 0 && c == escape && p + 1 < pattern.size()) {
+                if (pattern[p + 1] == text[t]) {
+                    p += 2;
+                    ++t;
+                    continue;
+                }
+            } else if (c == U'%') {
+                starPattern = ++p;
+                starText = t;
+                continue;
+            } else if (c == U'_' || c == text[t]) {
+                ++p;
+                ++t;
+                continue;
+            }
+        }
+        if (starPattern == SIZE_MAX) {
+            return false;
+        }
+        p = starPattern;
+        t = ++starText;
+    }
+    while (p < pattern.size() && pattern[p] == U'%') {
+        ++p;
+    }
+    return p == pattern.size();
+}
+
+std::vector<char32_t> codePoints(const QString& text) {
+    const QList<uint> ucs4 = text.toUcs4();
+    return std::vector<char32_t>(ucs4.begin(), ucs4.end());
+}
+
+void like(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(context);
+            return;
+        }
+    }
+    char32_t escape = 0;
+    if (argc == 3) {
+        const std::vector<char32_t> escapeText = codePoints(textOf(argv[2]));
+        if (escapeText.size() != 1) {
+            sqlite3_result_error(context, "ORA-01425: escape character must be character string of length 1",
+                                 -1);
+            return;
+        }
+        escape = escapeText.front();
+    }
+    sqlite3_result_int(context,
+                       likeMatches(codePoints(textOf(argv[0])), codePoints(textOf(argv[1])), escape) ? 1 : 0);
+}
+
+void concat(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    QString text;
+    for (int i = 0; i < argc; ++i) {
+        text += textOf(argv[i]);
+    }
+    resultText(context, text);
+}
+
+void toText(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        sqlite3_result_value(context, argv[0]);
+        return;
+    }
+    resultText(context, textOf(argv[0]));
+}
+
+void toNumber(sqlite3_context* context, int, sqlite3_value** argv) {
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_NULL || type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+        sqlite3_result_value(context, argv[0]);
+        return;
+    }
+    const QString text = textOf(argv[0]).trimmed();
+    bool ok = false;
+    const qint64 integer = text.toLongLong(&ok);
+    if (ok) {
+        sqlite3_result_int64(context, integer);
+        return;
+    }
+    const double number = text.toDouble(&ok);
+    if (!ok) {
+        sqlite3_result_error(context, "ORA-01722: invalid number", -1);
+        return;
+    }
+    sqlite3_result_double(context, number);
+}
+
+template <bool left> void pad(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(context);
+            return;
+        }
+    }
+    const double wanted = sqlite3_value_double(argv[1]);
+    if (!(wanted >= 1) || wanted > 32767) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const qsizetype length = static_cast<qsizetype>(wanted);
+    const QString text = textOf(argv[0]);
+    const QString filler = argc == 3 ? textOf(argv[2]) : QStringLiteral(" ");
+    if (text.size() >= length || filler.isEmpty()) {
+        resultText(context, text.left(length));
+        return;
+    }
+    QString padding;
+    while (padding.size() < length - text.size()) {
+        padding += filler;
+    }
+    padding.truncate(length - text.size());
+    resultText(context, left ? padding + text : text + padding);
+}
+
+void length(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QString text = textOf(argv[0]);
+    if (text.isEmpty()) {
+        sqlite3_result_null(context);
+        return;
+    }
+    sqlite3_result_int64(context, static_cast<qint64>(text.toUcs4().size()));
+}
+
+void substr(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(context);
+            return;
+        }
+    }
+    const QList<uint> text = textOf(argv[0]).toUcs4();
+    const qint64 size = text.size();
+    qint64 start = static_cast<qint64>(sqlite3_value_double(argv[1]));
+    if (start == 0) {
+        start = 1;
+    } else if (start < 0) {
+        start = size + start + 1;
+    }
+    qint64 count = argc == 3 ? static_cast<qint64>(sqlite3_value_double(argv[2])) : size;
+    if (start < 1 || start > size || count < 1) {
+        sqlite3_result_null(context);
+        return;
+    }
+    count = std::min(count, size - start + 1);
+    const QList<uint> part = text.mid(start - 1, count);
+    resultText(context, QString::fromUcs4(reinterpret_cast<const char32_t*>(part.constData()), part.size()));
+}
+
+struct Definition {
+    const char* name;
+    int arguments;
+    void (*function)(sqlite3_context*, int, sqlite3_value**);
+};
+
+} // namespace
+
+QString OracleFunctions::oracleText(const Value& value) {
+    switch (value.kind()) {
+    case Value::Kind::Null:
+        return QString();
+    case Value::Kind::Integer:
+        return QString::number(value.asInteger());
+    case Value::Kind::Float:
+        return numberText(value.asFloat());
+    case Value::Kind::Text:
+        return value.asText();
+    case Value::Kind::DateTime:
+        return DateTimeValue::toStorageText(value.asDateTime());
+    case Value::Kind::Bytes:
+        return QString::fromLatin1(value.asBytes().toHex().toUpper());
+    }
+    return QString();
+}
+
+Value OracleFunctions::fromSqlite(sqlite3_value* value) {
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        return Value::integer(sqlite3_value_int64(value));
+    case SQLITE_FLOAT:
+        return Value::real(sqlite3_value_double(value));
+    case SQLITE_TEXT: {
+        const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        return Value::text(QString::fromUtf8(text, sqlite3_value_bytes(value)));
+    }
+    case SQLITE_BLOB: {
+        const char* bytes = static_cast<const char*>(sqlite3_value_blob(value));
+        return Value::bytes(QByteArray(bytes, sqlite3_value_bytes(value)));
+    }
+    default:
+        return Value();
+    }
+}
+
+void OracleFunctions::setResult(sqlite3_context* context, const Value& value) {
+    switch (value.kind()) {
+    case Value::Kind::Null:
+        sqlite3_result_null(context);
+        break;
+    case Value::Kind::Integer:
+        sqlite3_result_int64(context, value.asInteger());
+        break;
+    case Value::Kind::Float:
+        sqlite3_result_double(context, value.asFloat());
+        break;
+    case Value::Kind::Text:
+    case Value::Kind::DateTime:
+        resultText(context, oracleText(value));
+        break;
+    case Value::Kind::Bytes: {
+        const QByteArray bytes = value.asBytes();
+        sqlite3_result_blob(context, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+void OracleFunctions::install(sqlite3* db) {
+    static const Definition definitions[] = {
+        {"upper", 1, &changeCase<true>},
+        {"lower", 1, &changeCase<false>},
+        {"like", 2, &like},
+        {"like", 3, &like},
+        {"r208_like", 3, &like},
+        {"r208_concat", -1, &concat},
+        {"r208_text", 1, &toText},
+        {"r208_number", 1, &toNumber},
+        {"r208_lpad", 2, &pad<true>},
+        {"r208_lpad", 3, &pad<true>},
+        {"r208_rpad", 2, &pad<false>},
+        {"r208_rpad", 3, &pad<false>},
+        {"r208_length", 1, &length},
+        {"r208_substr", 2, &substr},
+        {"r208_substr", 3, &substr},
+    };
+    for (const Definition& definition : definitions) {
+        sqlite3_create_function_v2(db, definition.name, definition.arguments,
+                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                   definition.function, nullptr, nullptr, nullptr);
+    }
+}
+
+} // namespace r208::db::oracle

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <vector>
+
+namespace r208::db::oracle {
+
+// One entry of a FROM list, already translated; keys are the names its columns are qualified
+// with (the alias, or the table's own name).
+struct FromItem {
+    QString text;
+    QString key;
+    QSet<QString> keys;
+    bool hasJoinSyntax = false;
+};
+
+// One AND-ed condition of a WHERE clause, already translated (without its (+) marks).
+struct Condition {
+    QString text;
+    QSet<QString> tables;
+    QSet<QString> outerTables; // the table marked optional, at most one
+};
+
+// Turns a comma-joined FROM list with (+) conditions into ANSI joins: the tables that no
+// condition marks stay a comma list (the planner orders them freely), and each optional table
+// follows as LEFT JOIN ... ON its marked conditions, after every table its ON names. Unmarked
+// conditions stay in WHERE, as Oracle applies them after the join. Forms that cannot keep
+// Oracle's meaning raise Oracle's error instead of becoming an inner join.
+class OuterJoinPlanner {
+public:
+    // Returns the FROM text followed by " WHERE ..." when conditions remain there.
+    static QString plan(const std::vector<FromItem>& from, const std::vector<Condition>& conditions);
+};
+
+} // namespace r208::db::oracle

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/db/EmbeddedCatalog.h"
+#include "platform/db/Value.h"
+
+#include <QString>
+#include <vector>
+
+namespace r208::db::oracle {
+
+// What one Oracle statement becomes for SQLite. Parameters are numbered ?1, ?2 ... in the
+// text; bindings say what each number is bound to at every execution.
+struct Translation {
+    enum class Kind {
+        Query,   // a SELECT: rows
+        Block,   // BEGIN routine[(args)]; END;
+        SetRole, // SET ROLE name IDENTIFIED BY password
+        Other,   // anything else, passed through folded (writes, DDL)
+    };
+
+    struct Slot {
+        enum class Kind { Bind, SessionValue, SessionSet, SysDate };
+        Kind kind = Kind::Bind;
+        QString name; // bind name or session name, upper case
+    };
+
+    // "column = DECODE(:b, literal, column, :b)": when :b matches the literal (DECODE's rule,
+    // NULL matching NULL) the condition only asks for a non-null column; otherwise it is a
+    // plain comparison an index can serve. The text carries a marker for each switch.
+    struct Switch {
+        int slot = 0; // index into bindings
+        Value literal;
+        QString whenMatching;
+        QString otherwise;
+    };
+
+    Kind kind = Kind::Query;
+    QString text;
+    std::vector<Slot> bindings;
+    std::vector<Switch> switches;
+
+    // Block: the procedure and "SELECT arg1, arg2 ..." that evaluates its arguments (empty
+    // when it takes none).
+    const EmbeddedCatalog::Routine* procedure = nullptr;
+    QString argumentsQuery;
+
+    // SetRole: an empty role means SET ROLE NONE.
+    QString role;
+    QString password;
+
+    // The text with each switch resolved: matching[i] chooses for switches[i].
+    QString resolvedText(const std::vector<bool>& matching) const;
+    static QString switchMarker(int index);
+};
+
+} // namespace r208::db::oracle
