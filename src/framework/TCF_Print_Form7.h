@@ -1,0 +1,68 @@
+#pragma once
+
+#include "framework/TCF_Global_Form7.h"
+
+#include <QPrinter>
+#include <functional>
+
+class QAction;
+class QMenu;
+class QPrintDialog;
+class QToolButton;
+
+namespace r208::framework {
+
+// Base of the report screens: view, print and close buttons in the tool bar, and a run
+// guard around the screen's view and print handlers that commits the field being typed
+// and refuses a second run while one is in progress.
+class TCF_Print_Form7 : public TCF_Global_Form7 {
+    Q_OBJECT
+public:
+    explicit TCF_Print_Form7(QWidget* parent = nullptr);
+
+    // Handlers. The view and print handlers do nothing here: report screens override them
+    // (one override may serve both buttons and tell them apart by the sender, which is
+    // always the button).
+    virtual void B_VisualizaClick(QObject* Sender);
+    virtual void B_ImprimeClick(QObject* Sender);
+    virtual void B_SairClick(QObject* Sender);
+    virtual void Visualiza1Click(QObject* Sender);
+    virtual void Imprime1Click(QObject* Sender);
+    virtual void Sair1Click(QObject* Sender);
+    // Printer set-up; bound to nothing here, a screen binds it to a button of its own.
+    virtual void B_ConfiguraClick(QObject* Sender);
+
+    QPrintDialog* PrintDialog1;
+    QToolButton* B_Imprime;
+    QToolButton* B_Visualiza;
+    QToolButton* B_Sair;
+    QWidget* Template_Separator2;
+    // Not the window's context menu: it and its shortcut keys act only in a screen that
+    // attaches it to its window.
+    QMenu* Print_PopupMenu;
+    QAction* Visualiza1;
+    QAction* Imprime1;
+    QAction* N2;
+    QAction* Sair1;
+
+protected:
+    using ClickHandler = std::function<void(QObject*)>;
+
+    // Installs the run guard; runs once, from the constructor.
+    void FormCreate(QObject* Sender);
+    void GuardedVisualizaClick(QObject* Sender);
+    void GuardedImprimeClick(QObject* Sender);
+
+private:
+    QToolButton* toolBarButton(const QString& name, const QString& caption, const QString& hint);
+    void buildToolBarButtons();
+    void buildPopupMenu();
+    void runGuarded(const ClickHandler& handler, QObject* Sender);
+
+    QPrinter printer_;
+    bool BotaoClicado = false;
+    ClickHandler EventoVisualizaFilho;
+    ClickHandler EventoImprimeFilho;
+};
+
+} // namespace r208::framework
