@@ -1,0 +1,44 @@
+#include "host/ConnectionTextBlock.h"
+
+#include "platform/core/SystemCodePage.h"
+
+#include <QRegularExpression>
+
+namespace r208::host {
+
+ConnectionTextBlock ConnectionTextBlock::parse(const char* block) {
+    return parse(SystemCodePage::decode(block));
+}
+
+ConnectionTextBlock ConnectionTextBlock::parse(const QString& text) {
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    ConnectionTextBlock result;
+    for (const QString& line : text.split(lineBreak)) {
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0) {
+            continue;
+        }
+        result.entries_.append({line.left(equals), line.mid(equals + 1)});
+    }
+    return result;
+}
+
+QString ConnectionTextBlock::value(const QString& name) const {
+    for (const auto& [key, value] : entries_) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0) {
+            return value;
+        }
+    }
+    return {};
+}
+
+bool ConnectionTextBlock::contains(const QString& name) const {
+    for (const auto& entry : entries_) {
+        if (entry.first.compare(name, Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace r208::host

@@ -1,0 +1,64 @@
+// The module's C face. No C++ exception crosses it: each export returns a status
+// (0 = success) and R208_LastError gives the text of the last failure.
+#include "host/ExportStatus.h"
+#include "host/ModuleEntryPoints.h"
+#include "platform/ui/ModuleApplication.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#if defined(_WIN32)
+#define R208_EXPORT extern "C" __declspec(dllexport)
+#define R208_CALL __stdcall
+#else
+#define R208_EXPORT extern "C" __attribute__((visibility("default")))
+#define R208_CALL
+#endif
+
+using r208::host::ExportStatus;
+using r208::host::ModuleEntryPoints;
+
+R208_EXPORT int R208_CALL DBSyncXE(void* /*ignored*/, void* /*ignored*/, const char* connectionBlock) {
+    return ExportStatus::run([&] { ModuleEntryPoints::DBSyncXE(connectionBlock); });
+}
+
+R208_EXPORT int R208_CALL SetEmpresa(double empresa) {
+    return ExportStatus::run([&] { ModuleEntryPoints::SetEmpresa(empresa); });
+}
+
+R208_EXPORT int R208_CALL Ex_F_RSustentabilidade(void* /*ignored*/, unsigned char modal) {
+    return ExportStatus::run([&] { ModuleEntryPoints::Ex_F_RSustentabilidade(modal != 0); });
+}
+
+R208_EXPORT int R208_CALL LibExit() {
+    return ExportStatus::run([] { ModuleEntryPoints::LibExit(); });
+}
+
+R208_EXPORT const char* R208_CALL R208_LastError() {
+    return ExportStatus::lastErrorText();
+}
+
+namespace {
+
+// At load the block cannot safely run inside the loader (static objects of other parts of
+// the library may not be constructed yet), so it runs as soon as the host's event loop
+// turns, or at the first export call, whichever comes first. At unload, screens left open
+// go with the library, as long as the host's application still exists.
+struct LibraryLifetime {
+    LibraryLifetime() {
+        if (QCoreApplication* application = QCoreApplication::instance()) {
+            QMetaObject::invokeMethod(
+                application, [] { ExportStatus::run([] { ModuleEntryPoints::ensureLoaded(); }); },
+                Qt::QueuedConnection);
+        }
+    }
+    ~LibraryLifetime() {
+        if (QCoreApplication::instance()) {
+            r208::ui::ModuleApplication::instance().destroyAll();
+        }
+    }
+};
+
+const LibraryLifetime libraryLifetime;
+
+} // namespace

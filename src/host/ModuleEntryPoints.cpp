@@ -1,0 +1,114 @@
+#include "host/ModuleEntryPoints.h"
+
+#include "erpdb/ErpDatabase.h"
+#include "host/ConnectionTextBlock.h"
+#include "platform/core/Error.h"
+#include "platform/db/Query.h"
+#include "platform/ui/ModuleApplication.h"
+#include "search/TF_PesquisaGlobal7.h"
+#include "search/TF_PesquisaGlobal7Report.h"
+#include "session/TGlobal_Library.h"
+
+#include <QLocale>
+
+namespace r208::host {
+
+namespace {
+
+ModuleEntryPoints::State currentState = ModuleEntryPoints::State::NotLoaded;
+
+template <typename T> void releaseReference(T*& reference) {
+    T* object = reference;
+    reference = nullptr;
+    if (object) {
+        ui::ModuleApplication::instance().destroy(object);
+    }
+}
+
+} // namespace
+
+ModuleEntryPoints::State ModuleEntryPoints::state() {
+    return currentState;
+}
+
+void ModuleEntryPoints::ensureLoaded() {
+    if (currentState == State::NotLoaded) {
+        runLoadTimeBlock();
+    }
+}
+
+void ModuleEntryPoints::runLoadTimeBlock() {
+    ui::ModuleApplication::ensureApplication();
+    erpdb::ErpDatabase::install();
+    auto& application = ui::ModuleApplication::instance();
+    session::Global_Library = new session::TGlobal_Library();
+    application.adopt(session::Global_Library);
+    search::F_PesquisaGlobal7 = new search::TF_PesquisaGlobal7();
+    application.adopt(search::F_PesquisaGlobal7);
+    search::F_PesquisaGlobal7Report = new search::TF_PesquisaGlobal7Report();
+    application.adopt(search::F_PesquisaGlobal7Report);
+    // The module's dates read and print as dd/mm/yyyy whatever the host's settings are;
+    // its conversions use DateTimeValue, which fixes that format.
+    currentState = State::Loaded;
+}
+
+void ModuleEntryPoints::requireLoaded(const char* exportName) {
+    ensureLoaded();
+    if (currentState == State::Released) {
+        throw Error(QStringLiteral("%1 was called after LibExit released the module.")
+                        .arg(QString::fromLatin1(exportName)));
+    }
+}
+
+void ModuleEntryPoints::requireConnected(const char* exportName) {
+    requireLoaded(exportName);
+    if (!session::Global_Library->DBXConnection.connected()) {
+        throw Error(QStringLiteral("%1 needs a database connection: call DBSyncXE first.")
+                        .arg(QString::fromLatin1(exportName)));
+    }
+}
+
+void ModuleEntryPoints::DBSyncXE(const char* connectionBlock) {
+    requireLoaded("DBSyncXE");
+    ui::ModuleApplication::instance().applicationWindow();
+    const ConnectionTextBlock block = ConnectionTextBlock::parse(connectionBlock);
+    db::Connection& connection = session::Global_Library->DBXConnection;
+    connection.close();
+    connection.params().setValue(QStringLiteral("Database"), block.value(QStringLiteral("SERVER NAME")));
+    connection.params().setValue(QStringLiteral("User_Name"), block.value(QStringLiteral("USER NAME")));
+    connection.params().setValue(QStringLiteral("Password"), block.value(QStringLiteral("PASSWORD")));
+    const QString company = block.value(QStringLiteral("DEFAULT COMPANY"));
+    if (company.isEmpty()) {
+        connection.params().remove(QStringLiteral("DEFAULT COMPANY"));
+    } else {
+        connection.params().setValue(QStringLiteral("DEFAULT COMPANY"), company);
+    }
+    connection.open();
+}
+
+void ModuleEntryPoints::SetEmpresa(double empresa) {
+    requireConnected("SetEmpresa");
+    session::TGlobal_Library::setCompany(session::Global_Library->DBXConnection, empresa);
+}
+
+void ModuleEntryPoints::Ex_F_RSustentabilidade(bool) {
+    requireConnected("Ex_F_RSustentabilidade");
+    throw Error(QStringLiteral("The sustainability report screen is not part of this build yet."));
+}
+
+void ModuleEntryPoints::LibExit() {
+    if (currentState != State::Loaded) {
+        currentState = currentState == State::NotLoaded ? State::Released : currentState;
+        return;
+    }
+    releaseReference(search::F_PesquisaGlobal7);
+    releaseReference(search::F_PesquisaGlobal7Report);
+    if (session::Global_Library) {
+        session::Global_Library->DBXConnection.close();
+        session::Global_Library->SQLconectionThreads.close();
+    }
+    releaseReference(session::Global_Library);
+    currentState = State::Released;
+}
+
+} // namespace r208::host

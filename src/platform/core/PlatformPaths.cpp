@@ -1,0 +1,71 @@
+#include "platform/core/PlatformPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+namespace r208 {
+
+namespace {
+
+QString& hostFolderOverride() {
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+QString PlatformPaths::hostExecutableFolder() {
+    if (!hostFolderOverride().isEmpty()) {
+        return hostFolderOverride();
+    }
+    if (QCoreApplication::instance()) {
+        return QCoreApplication::applicationDirPath();
+    }
+#ifdef Q_OS_WIN
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return QFileInfo(QString::fromWCharArray(path)).absolutePath();
+#else
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
+#endif
+}
+
+QString PlatformPaths::moduleFile() {
+#ifdef Q_OS_WIN
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&PlatformPaths::moduleFile), &module);
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(module, path, MAX_PATH);
+    return QString::fromWCharArray(path);
+#else
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&PlatformPaths::moduleFile), &info) != 0 && info.dli_fname) {
+        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absoluteFilePath();
+    }
+    return {};
+#endif
+}
+
+QString PlatformPaths::moduleFolder() {
+    return QFileInfo(moduleFile()).absolutePath();
+}
+
+QString PlatformPaths::documentsFolder() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return folder.isEmpty() ? QDir::homePath() : folder;
+}
+
+void PlatformPaths::overrideHostExecutableFolder(const QString& folder) {
+    hostFolderOverride() = folder;
+}
+
+} // namespace r208

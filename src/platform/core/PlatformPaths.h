@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace r208 {
+
+// Folders the module needs from the operating system, in one place so that each
+// platform-specific call stays out of the rest of the code.
+class PlatformPaths {
+public:
+    // Folder of the process's main program (the host), not of the module.
+    static QString hostExecutableFolder();
+    // Full path of the shared library (or program) that contains this code.
+    static QString moduleFile();
+    static QString moduleFolder();
+    // The user's documents folder.
+    static QString documentsFolder();
+
+    // Tests point the host folder elsewhere; an empty text restores the real one.
+    static void overrideHostExecutableFolder(const QString& folder);
+};
+
+} // namespace r208

@@ -1,0 +1,42 @@
+#include "session/RolePasswordSetting.h"
+
+#include "platform/core/Error.h"
+#include "platform/core/PlatformPaths.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSettings>
+
+namespace r208::session {
+
+QString RolePasswordSetting::settingsFile() {
+    return QDir(PlatformPaths::moduleFolder()).filePath(QStringLiteral("V82220_UD16358.ini"));
+}
+
+QString RolePasswordSetting::read() {
+    QString password = qEnvironmentVariable(environmentVariable);
+    QString source = QString::fromLatin1(environmentVariable);
+    if (password.isEmpty()) {
+        const QString file = settingsFile();
+        QSettings settings(file, QSettings::IniFormat);
+        password = settings.value(QStringLiteral("Session/RolePassword")).toString();
+        source =
+            QStringLiteral("RolePassword in section [Session] of %1").arg(QDir::toNativeSeparators(file));
+    }
+    if (password.isEmpty()) {
+        throw Error(
+            QStringLiteral("The database role password is not set: set the environment variable %1 or "
+                           "RolePassword in section [Session] of %2.")
+                .arg(QString::fromLatin1(environmentVariable), QDir::toNativeSeparators(settingsFile())));
+    }
+    // The password goes into a statement text (a role password cannot be bound), so only
+    // the characters such passwords are made of are let through.
+    static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9]+$"));
+    if (!allowed.match(password).hasMatch()) {
+        throw Error(
+            QStringLiteral("The database role password in %1 may hold only letters and digits.").arg(source));
+    }
+    return password;
+}
+
+} // namespace r208::session

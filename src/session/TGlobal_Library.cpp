@@ -1,0 +1,162 @@
+#include "session/TGlobal_Library.h"
+
+#include "platform/core/DatabaseError.h"
+#include "platform/core/DateTimeValue.h"
+#include "platform/core/IoError.h"
+#include "platform/core/NumberFormat.h"
+#include "platform/core/PlatformPaths.h"
+#include "platform/core/SystemCodePage.h"
+#include "platform/db/Query.h"
+#include "session/RolePasswordSetting.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace r208::session {
+
+namespace {
+
+const char* const defaultCompanyEntry = "DEFAULT COMPANY";
+
+void configurePrimary(db::Connection& connection) {
+    connection.setObjectName(QStringLiteral("DBXConnection"));
+    connection.setConnectionName(QStringLiteral("OracleConnection"));
+    connection.params().setValue(QStringLiteral("DriverID"), QStringLiteral("Ora"));
+    // Placeholders, overwritten by the host before the first connect.
+    connection.params().setValue(QStringLiteral("Database"), QString());
+    connection.params().setValue(QStringLiteral("User_Name"), QString());
+    connection.params().setValue(QStringLiteral("Password"), QString());
+}
+
+void runRoleStatement(db::Query& query, const QString& rolePassword) {
+    query.clearLines();
+    query.addLine(QStringLiteral("SET ROLE TALIX_USER IDENTIFIED BY ") + rolePassword);
+    try {
+        query.execute();
+    } catch (const DatabaseError& error) {
+        QString message = error.message();
+        message.replace(rolePassword, QStringLiteral("********"));
+        throw DatabaseError(message, error.oracleCode());
+    }
+}
+
+QString logFolder() {
+    return QDir(PlatformPaths::hostExecutableFolder()).filePath(QStringLiteral("LogPDV")) + QLatin1Char('/');
+}
+
+QString logLine(const QString& msg) {
+    if (msg.contains(QStringLiteral("INICIO"))) {
+        return msg + QStringLiteral("\r\n");
+    }
+    if (msg.contains(QStringLiteral("FIM"))) {
+        return msg + QStringLiteral("\r\n\r\n");
+    }
+    const QDateTime now = DateTimeValue::toDateTime(DateTimeValue::now());
+    return now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QStringLiteral(" - ") + msg +
+           QStringLiteral("\r\n");
+}
+
+} // namespace
+
+TGlobal_Library* Global_Library = nullptr;
+
+db::Connection& TGlobal_Library::primaryConnection() {
+    if (!Global_Library) {
+        throw DatabaseError(
+            QStringLiteral("The session data module does not exist: the module is not loaded"));
+    }
+    return Global_Library->DBXConnection;
+}
+
+TGlobal_Library::TGlobal_Library(QObject* owner)
+    : QObject(owner)
+    , SQLconectionThreads(this)
+    , ImageListPneus(ImageList::tyres())
+    , ImageListVeiculos(ImageList::vehicles())
+    , DBXConnection(this) {
+    setObjectName(QStringLiteral("Global_Library"));
+    SQLconectionThreads.setObjectName(QStringLiteral("SQLconectionThreads"));
+    SQLconectionThreads.setConnectionName(QStringLiteral("OracleConnection"));
+    SQLconectionThreads.setBeforeConnect([this](db::Connection& c) { SQLconectionThreadsBeforeConnect(c); });
+    configurePrimary(DBXConnection);
+    DBXConnection.setAfterConnect([this](db::Connection& c) { DBXConnectionAfterConnect(c); });
+    FormCreate();
+}
+
+TGlobal_Library::~TGlobal_Library() {
+    DBXConnection.close();
+    SQLconectionThreads.close();
+}
+
+void TGlobal_Library::FormCreate() {
+    SQLconectionThreads.close();
+}
+
+void TGlobal_Library::DBXConnectionAfterConnect(db::Connection& connection) {
+    runSessionSetup(connection);
+}
+
+void TGlobal_Library::SQLconectionThreadsBeforeConnect(db::Connection& connection) {
+    connection.params() = DBXConnection.params();
+    connection.params().setValue(QStringLiteral("EnableBCD"), QStringLiteral("False"));
+}
+
+void TGlobal_Library::SQLconectionThreadsAfterConnect(db::Connection& connection) {
+    runSessionSetup(connection);
+}
+
+void TGlobal_Library::SetEmpresa(double codigo_empresa) {
+    setCompany(DBXConnection, codigo_empresa);
+}
+
+double TGlobal_Library::defaultCompany(const db::Connection& connection) {
+    double company = 0;
+    if (!NumberFormat::parse(connection.params().value(QLatin1String(defaultCompanyEntry)), company)) {
+        return 0;
+    }
+    return company;
+}
+
+void TGlobal_Library::setCompany(db::Connection& connection, double company) {
+    db::Query query(&connection);
+    query.addLine(QStringLiteral("BEGIN TALIX.PKG_TALIX.SET_EMPRESA(:empresa); END;"));
+    query.paramByName(QStringLiteral("empresa")).setAsFloat(company);
+    query.execute();
+}
+
+void TGlobal_Library::runSessionSetup(db::Connection& connection) {
+    db::Query query(&connection);
+    runRoleStatement(query, RolePasswordSetting::read());
+    query.clearLines();
+    query.addLine(QStringLiteral("BEGIN TALIX.SET_NLS_PARAMETERS; END;"));
+    query.execute();
+    query.clearLines();
+    query.addLine(QStringLiteral("BEGIN TALIX.PKG_TALIX.SET_EMPRESA(:empresa); END;"));
+    query.paramByName(QStringLiteral("empresa")).setAsFloat(defaultCompany(connection));
+    query.execute();
+}
+
+void TGlobal_Library::SaveLog(const QString& msg, const QString& Nome) {
+    const QString folder = logFolder();
+    if (!QDir().mkpath(folder)) {
+        return;
+    }
+    const QDate today = DateTimeValue::toDate(DateTimeValue::now());
+    const QString fileName = (Nome.isEmpty() ? QStringLiteral("Notificacoes_") : Nome) +
+                             today.toString(QStringLiteral("yyMMdd")) + QStringLiteral(".txt");
+    // An existing log is always appended to, never started anew: a file that cannot be
+    // read at this moment still holds the day's earlier entries.
+    QFile file(folder + fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        throw IoError(QStringLiteral("Could not open the log file %1: %2")
+                          .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+    }
+    const QByteArray bytes = SystemCodePage::encode(logLine(msg));
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        throw IoError(QStringLiteral("Could not write the log file %1: %2")
+                          .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+    }
+    file.close();
+}
+
+} // namespace r208::session

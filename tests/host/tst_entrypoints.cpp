@@ -1,0 +1,150 @@
+// The exports' logic in-process: the block parser, the session a connect sets up, and
+// the company it makes current.
+#include "erpdb/ErpDatabase.h"
+#include "host/ConnectionTextBlock.h"
+#include "host/ModuleEntryPoints.h"
+#include "platform/core/DateTimeValue.h"
+#include "session/SharedDatabaseRoutines.h"
+#include "session/TGlobal_Library.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+using r208::host::ConnectionTextBlock;
+using r208::host::ModuleEntryPoints;
+using r208::session::Global_Library;
+using r208::session::SharedDatabaseRoutines;
+
+namespace {
+const QString rolePassword = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ012");
+}
+
+class TestEntryPoints : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void blockParser_data();
+    void blockParser();
+    void nullAndHugeBlocks();
+    void defaultCompany_data();
+    void defaultCompany();
+    void reconnectRestoresTheDefaultCompany();
+    void parametersWrittenToTheConnection();
+    void serverTimeIsRead();
+
+private:
+    QByteArray block(const QString& company) const;
+    QTemporaryDir folder;
+};
+
+QByteArray TestEntryPoints::block(const QString& company) const {
+    QString text =
+        QStringLiteral("server name=embedded:%1\nUser Name=maria\nPassword=pw da maria\n").arg(folder.path());
+    if (!company.isNull()) {
+        text += QStringLiteral("DEFAULT COMPANY=") + company + QStringLiteral("\n");
+    }
+    return text.toLatin1();
+}
+
+void TestEntryPoints::initTestCase() {
+    r208::erpdb::ErpDatabase database = r208::erpdb::ErpDatabase::create(folder.path(), rolePassword);
+    database.setUserPassword(QStringLiteral("maria"), QStringLiteral("pw da maria"));
+    qputenv("TALIX_ROLE_PASSWORD", rolePassword.toUtf8());
+}
+
+void TestEntryPoints::blockParser_data() {
+    QTest::addColumn<QByteArray>("block");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("lower-case key") << QByteArray("server name=ORCL\n") << "SERVER NAME"
+                                    << "ORCL";
+    QTest::newRow("first occurrence wins")
+        << QByteArray("SERVER NAME=A\r\nSERVER NAME=B\r\n") << "SERVER NAME"
+        << "A";
+    QTest::newRow("missing key reads empty") << QByteArray("USER NAME=x\n") << "PASSWORD"
+                                             << "";
+    QTest::newRow("CR line ends") << QByteArray("A=1\rB=2\rC=3") << "B"
+                                  << "2";
+    QTest::newRow("LF line ends") << QByteArray("A=1\nB=2\n") << "B"
+                                  << "2";
+    QTest::newRow("CR LF line ends") << QByteArray("A=1\r\nB=2\r\n") << "B"
+                                     << "2";
+    QTest::newRow("value with = and blanks") << QByteArray("PASSWORD= a=b c \n") << "PASSWORD"
+                                             << " a=b c ";
+    QTest::newRow("name keeps its blanks") << QByteArray(" USER NAME=x\n") << "USER NAME"
+                                           << "";
+    QTest::newRow("lines without = ignored") << QByteArray("junk\nUSER NAME=y\n") << "USER NAME"
+                                             << "y";
+    QTest::newRow("8-bit code page") << QByteArray("USER NAME=jo\xe3o \x80\n") << "USER NAME"
+                                     << QStringLiteral("jo\u00e3o \u20ac");
+    QTest::newRow("empty text") << QByteArray("") << "SERVER NAME"
+                                << "";
+}
+
+void TestEntryPoints::blockParser() {
+    QFETCH(QByteArray, block);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QCOMPARE(ConnectionTextBlock::parse(block.constData()).value(key), value);
+}
+
+void TestEntryPoints::nullAndHugeBlocks() {
+    QCOMPARE(
+        ConnectionTextBlock::parse(static_cast<const char*>(nullptr)).value(QStringLiteral("SERVER NAME")),
+        QString());
+    QByteArray huge = "SERVER NAME=first\n";
+    huge += QByteArray(1024 * 1024, 'x');
+    huge += "\nUSER NAME=last\n";
+    const ConnectionTextBlock parsed = ConnectionTextBlock::parse(huge.constData());
+    QCOMPARE(parsed.value(QStringLiteral("server name")), QStringLiteral("first"));
+    QCOMPARE(parsed.value(QStringLiteral("user name")), QStringLiteral("last"));
+}
+
+void TestEntryPoints::defaultCompany_data() {
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<int>("current");
+    QTest::newRow("7") << "7" << 7;
+    QTest::newRow("letters") << "abc" << 0;
+    QTest::newRow("none") << QString() << 0;
+    QTest::newRow("empty removes the entry") << "" << 0;
+}
+
+void TestEntryPoints::defaultCompany() {
+    QFETCH(QString, company);
+    QFETCH(int, current);
+    ModuleEntryPoints::DBSyncXE(block(company).constData());
+    QCOMPARE(SharedDatabaseRoutines::currentCompany(), current);
+    QCOMPARE(Global_Library->DBXConnection.params().contains(QStringLiteral("DEFAULT COMPANY")),
+             !company.isEmpty());
+}
+
+void TestEntryPoints::reconnectRestoresTheDefaultCompany() {
+    ModuleEntryPoints::DBSyncXE(block(QStringLiteral("7")).constData());
+    ModuleEntryPoints::SetEmpresa(12);
+    QCOMPARE(SharedDatabaseRoutines::currentCompany(), 12);
+    QCOMPARE(Global_Library->DBXConnection.params().value(QStringLiteral("DEFAULT COMPANY")),
+             QStringLiteral("7"));
+    Global_Library->DBXConnection.reconnect();
+    QCOMPARE(SharedDatabaseRoutines::currentCompany(), 7);
+}
+
+void TestEntryPoints::parametersWrittenToTheConnection() {
+    ModuleEntryPoints::DBSyncXE(block(QStringLiteral("3")).constData());
+    const auto& params = Global_Library->DBXConnection.params();
+    QCOMPARE(params.value(QStringLiteral("Database")), QStringLiteral("embedded:") + folder.path());
+    QCOMPARE(params.value(QStringLiteral("User_Name")), QStringLiteral("maria"));
+    QCOMPARE(params.value(QStringLiteral("Password")), QStringLiteral("pw da maria"));
+    QCOMPARE(params.value(QStringLiteral("DriverID")), QStringLiteral("Ora"));
+    QVERIFY(!Global_Library->SQLconectionThreads.connected());
+}
+
+void TestEntryPoints::serverTimeIsRead() {
+    ModuleEntryPoints::DBSyncXE(block(QStringLiteral("3")).constData());
+    const double server = SharedDatabaseRoutines::serverTime();
+    const double local = r208::DateTimeValue::fromDateTime(QDateTime::currentDateTime());
+    QVERIFY2(std::abs(server - local) < 1.0 / 24 / 60, "SYSDATE is the local clock, no time-zone shift");
+}
+
+QTEST_MAIN(TestEntryPoints)
+#include "tst_entrypoints.moc"

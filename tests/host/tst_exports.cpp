@@ -1,0 +1,131 @@
+// Drives the built module library through its C face, as a host does.
+#include "erpdb/ErpDatabase.h"
+
+#include <QApplication>
+#include <QLibrary>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using DBSyncXEFn = int (*)(void*, void*, const char*);
+using SetEmpresaFn = int (*)(double);
+using ExReportFn = int (*)(void*, unsigned char);
+using LibExitFn = int (*)();
+using LastErrorFn = const char* (*)();
+
+const QString rolePassword = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ012");
+const QString userPassword = QStringLiteral("senha-do-joao");
+
+} // namespace
+
+class TestExports : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void onlyTheExportsAreVisible();
+    void callsBeforeConnectingFailCleanly();
+    void wrongPasswordsFailWithClearTextsAndTheModuleRecovers();
+    void companyAndReconnect();
+    void libExitTwiceAndCallsAfterIt();
+
+private:
+    QString block(const QString& password) const;
+    QString lastError() const { return QString::fromUtf8(LastError()); }
+
+    QTemporaryDir folder;
+    QLibrary library;
+    DBSyncXEFn DBSyncXE = nullptr;
+    SetEmpresaFn SetEmpresa = nullptr;
+    ExReportFn Ex_F_RSustentabilidade = nullptr;
+    LibExitFn LibExit = nullptr;
+    LastErrorFn LastError = nullptr;
+};
+
+QString TestExports::block(const QString& password) const {
+    return QStringLiteral("SERVER NAME=embedded:%1\r\nUSER NAME=joao\r\nPASSWORD=%2\r\nDEFAULT COMPANY=7\r\n")
+        .arg(folder.path(), password);
+}
+
+void TestExports::initTestCase() {
+    r208::erpdb::ErpDatabase database = r208::erpdb::ErpDatabase::create(folder.path(), rolePassword);
+    database.setUserPassword(QStringLiteral("joao"), userPassword);
+    qputenv("TALIX_ROLE_PASSWORD", rolePassword.toUtf8());
+
+    library.setFileName(qEnvironmentVariable("R208_BINARY_DIR") +
+                        QStringLiteral("/lib/libV82220_UD16358.so"));
+    QVERIFY2(library.load(), qPrintable(library.errorString()));
+    DBSyncXE = reinterpret_cast<DBSyncXEFn>(library.resolve("DBSyncXE"));
+    SetEmpresa = reinterpret_cast<SetEmpresaFn>(library.resolve("SetEmpresa"));
+    Ex_F_RSustentabilidade = reinterpret_cast<ExReportFn>(library.resolve("Ex_F_RSustentabilidade"));
+    LibExit = reinterpret_cast<LibExitFn>(library.resolve("LibExit"));
+    LastError = reinterpret_cast<LastErrorFn>(library.resolve("R208_LastError"));
+    QVERIFY(DBSyncXE && SetEmpresa && Ex_F_RSustentabilidade && LibExit && LastError);
+}
+
+void TestExports::onlyTheExportsAreVisible() {
+    QProcess nm;
+    nm.start(QStringLiteral("nm"),
+             {QStringLiteral("-D"), QStringLiteral("--defined-only"), library.fileName()});
+    QVERIFY(nm.waitForFinished());
+    QStringList functions;
+    for (const QString& line : QString::fromLatin1(nm.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (parts.size() == 3 && parts[1] == QLatin1String("T")) {
+            functions << parts[2];
+        }
+    }
+    functions.sort();
+    QCOMPARE(functions,
+             (QStringList{"DBSyncXE", "Ex_F_RSustentabilidade", "LibExit", "R208_LastError", "SetEmpresa"}));
+}
+
+void TestExports::callsBeforeConnectingFailCleanly() {
+    QVERIFY(SetEmpresa(3) != 0);
+    QVERIFY2(lastError().contains(QStringLiteral("DBSyncXE")), qPrintable(lastError()));
+    QVERIFY(Ex_F_RSustentabilidade(nullptr, 1) != 0);
+    QVERIFY(!lastError().isEmpty());
+}
+
+void TestExports::wrongPasswordsFailWithClearTextsAndTheModuleRecovers() {
+    const QByteArray wrongUser = block(QStringLiteral("errada")).toLatin1();
+    QCOMPARE(DBSyncXE(nullptr, nullptr, wrongUser.constData()), 1);
+    QVERIFY2(lastError().contains(QStringLiteral("ORA-01017")), qPrintable(lastError()));
+    QVERIFY(!lastError().contains(QStringLiteral("errada")));
+
+    qputenv("TALIX_ROLE_PASSWORD", "ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ");
+    const QByteArray good = block(userPassword).toLatin1();
+    QCOMPARE(DBSyncXE(nullptr, nullptr, good.constData()), 1);
+    QVERIFY2(lastError().contains(QStringLiteral("ORA-01979")), qPrintable(lastError()));
+    QVERIFY(!lastError().contains(QStringLiteral("ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ")));
+    QVERIFY(!lastError().contains(userPassword));
+
+    qunsetenv("TALIX_ROLE_PASSWORD");
+    QVERIFY(DBSyncXE(nullptr, nullptr, good.constData()) != 0);
+    QVERIFY2(lastError().contains(QStringLiteral("TALIX_ROLE_PASSWORD")), qPrintable(lastError()));
+
+    qputenv("TALIX_ROLE_PASSWORD", rolePassword.toUtf8());
+    QCOMPARE(DBSyncXE(nullptr, nullptr, good.constData()), 0);
+    QCOMPARE(lastError(), QString());
+}
+
+void TestExports::companyAndReconnect() {
+    const QByteArray good = block(userPassword).toLatin1();
+    QCOMPARE(DBSyncXE(nullptr, nullptr, good.constData()), 0);
+    QCOMPARE(SetEmpresa(12), 0);
+    QCOMPARE(DBSyncXE(nullptr, nullptr, good.constData()), 0);
+    QCOMPARE(SetEmpresa(1), 0);
+}
+
+void TestExports::libExitTwiceAndCallsAfterIt() {
+    QCOMPARE(LibExit(), 0);
+    QCOMPARE(LibExit(), 0);
+    const QByteArray good = block(userPassword).toLatin1();
+    QVERIFY(DBSyncXE(nullptr, nullptr, good.constData()) != 0);
+    QVERIFY2(lastError().contains(QStringLiteral("LibExit")), qPrintable(lastError()));
+    QVERIFY(SetEmpresa(1) != 0);
+}
+
+QTEST_MAIN(TestExports)
+#include "tst_exports.moc"

@@ -1,0 +1,143 @@
+#include "platform/core/DateTimeValue.h"
+#include "platform/core/IoError.h"
+#include "platform/core/PlatformPaths.h"
+#include "platform/core/SystemCodePage.h"
+#include "session/TGlobal_Library.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using r208::DateTimeValue;
+using r208::PlatformPaths;
+using r208::session::TGlobal_Library;
+
+namespace {
+
+double fixedNow = 0;
+double fixedClock() {
+    return fixedNow;
+}
+
+void setNow(const QDateTime& when) {
+    fixedNow = DateTimeValue::fromDateTime(when);
+    DateTimeValue::setClock(&fixedClock);
+}
+
+} // namespace
+
+class TestSaveLog : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void fileNameCarriesTheDate_data();
+    void fileNameCarriesTheDate();
+    void messageRules_data();
+    void messageRules();
+    void appendsThenStartsANewFileAfterMidnight();
+    void unwritableFolderIsSkippedSilently();
+    void existingUnreadableLogIsNeverStartedAnew();
+
+private:
+    QString readLog(const QString& name) const;
+    std::unique_ptr<QTemporaryDir> hostFolder;
+    std::unique_ptr<TGlobal_Library> library;
+};
+
+void TestSaveLog::init() {
+    hostFolder = std::make_unique<QTemporaryDir>();
+    PlatformPaths::overrideHostExecutableFolder(hostFolder->path());
+    library = std::make_unique<TGlobal_Library>();
+    setNow(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+}
+
+void TestSaveLog::cleanup() {
+    library.reset();
+    PlatformPaths::overrideHostExecutableFolder({});
+    DateTimeValue::setClock(nullptr);
+}
+
+QString TestSaveLog::readLog(const QString& name) const {
+    QFile file(hostFolder->filePath(QStringLiteral("LogPDV/") + name));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QStringLiteral("<missing>");
+    }
+    return r208::SystemCodePage::decode(file.readAll());
+}
+
+void TestSaveLog::fileNameCarriesTheDate_data() {
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("empty name") << ""
+                                << "Notificacoes_240305.txt";
+    QTest::newRow("own name, no separator") << "Integracao"
+                                            << "Integracao240305.txt";
+}
+
+void TestSaveLog::fileNameCarriesTheDate() {
+    QFETCH(QString, nome);
+    QFETCH(QString, file);
+    QVERIFY(!QDir(hostFolder->filePath(QStringLiteral("LogPDV"))).exists());
+    library->SaveLog(QStringLiteral("olá"), nome);
+    QCOMPARE(readLog(file), QStringLiteral("05/03/2024 14:07:09 - olá\r\n"));
+}
+
+void TestSaveLog::messageRules_data() {
+    QTest::addColumn<QString>("msg");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("INICIO among other words") << "Processo INICIO geral"
+                                              << "Processo INICIO geral\r\n";
+    QTest::newRow("FIM adds an empty line") << "Processo FIM"
+                                            << "Processo FIM\r\n\r\n";
+    QTest::newRow("lower case gets a time stamp") << "inicio e fim"
+                                                  << "05/03/2024 14:07:09 - inicio e fim\r\n";
+    QTest::newRow("INICIO and FIM: once, no empty line") << "INICIO FIM"
+                                                         << "INICIO FIM\r\n";
+    QTest::newRow("plain message") << "Exportação concluída"
+                                   << "05/03/2024 14:07:09 - Exportação concluída\r\n";
+}
+
+void TestSaveLog::messageRules() {
+    QFETCH(QString, msg);
+    QFETCH(QString, written);
+    library->SaveLog(msg, QString());
+    QCOMPARE(readLog(QStringLiteral("Notificacoes_240305.txt")), written);
+    QFile raw(hostFolder->filePath(QStringLiteral("LogPDV/Notificacoes_240305.txt")));
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    QCOMPARE(raw.readAll(), r208::SystemCodePage::encode(written)); // 8-bit code page, CR LF
+}
+
+void TestSaveLog::appendsThenStartsANewFileAfterMidnight() {
+    library->SaveLog(QStringLiteral("um"), QStringLiteral("X"));
+    setNow(QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59)));
+    library->SaveLog(QStringLiteral("dois"), QStringLiteral("X"));
+    setNow(QDateTime(QDate(2024, 3, 6), QTime(0, 0, 0)));
+    library->SaveLog(QStringLiteral("três"), QStringLiteral("X"));
+    QCOMPARE(readLog(QStringLiteral("X240305.txt")),
+             QStringLiteral("05/03/2024 14:07:09 - um\r\n05/03/2024 23:59:59 - dois\r\n"));
+    QCOMPARE(readLog(QStringLiteral("X240306.txt")), QStringLiteral("06/03/2024 00:00:00 - três\r\n"));
+}
+
+void TestSaveLog::unwritableFolderIsSkippedSilently() {
+    // A plain file where the folder should be: the folder can be neither found nor created.
+    QFile blocker(hostFolder->filePath(QStringLiteral("LogPDV")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    library->SaveLog(QStringLiteral("nada"), QString());
+    QVERIFY(QFileInfo(blocker.fileName()).isFile());
+}
+
+void TestSaveLog::existingUnreadableLogIsNeverStartedAnew() {
+    library->SaveLog(QStringLiteral("antes"), QString());
+    const QString path = hostFolder->filePath(QStringLiteral("LogPDV/Notificacoes_240305.txt"));
+    QFile::setPermissions(path, QFile::WriteOwner);
+    library->SaveLog(QStringLiteral("depois"), QString());
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(readLog(QStringLiteral("Notificacoes_240305.txt")),
+             QStringLiteral("05/03/2024 14:07:09 - antes\r\n05/03/2024 14:07:09 - depois\r\n"));
+}
+
+QTEST_GUILESS_MAIN(TestSaveLog)
+#include "tst_savelog.moc"

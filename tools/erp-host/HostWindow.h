@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QMainWindow>
+
+class ModuleLibrary;
+class QLineEdit;
+
+// The ERP host's main window: a menu that opens the module's report and a company field.
+class HostWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit HostWindow(ModuleLibrary& module, QWidget* parent = nullptr);
+
+    void openReport(bool modal);
+
+private:
+    void applyCompany();
+    void showModuleError(const QString& error);
+
+    ModuleLibrary& module_;
+    QLineEdit* company_;
+};
