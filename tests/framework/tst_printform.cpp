@@ -1,0 +1,281 @@
+#include "framework/TCF_Print_Form7.h"
+#include "framework/TNumEdit.h"
+#include "platform/core/Abort.h"
+#include "platform/core/NumberFormat.h"
+#include "platform/ui/ModalMessageCatcher.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace r208;
+using namespace r208::framework;
+
+namespace {
+
+// A report screen with a text filter and a page-number filter, whose run records what it saw.
+class ReportScreen : public TCF_Print_Form7 {
+public:
+    enum class Behaviour { Record, Throw, Abort, NestedLoopWithSecondClick };
+
+    ReportScreen() {
+        filter->setGeometry(10, 60, 120, 22);
+        number->setGeometry(10, 90, 80, 22);
+        number->SetDecimals(0);
+        connect(filter, &QLineEdit::editingFinished, this, [this] { committedFilter = filter->text(); });
+        connect(number, &TNumEdit::OnExit, this, [this] { committedNumber = number->Value(); });
+    }
+
+    void B_VisualizaClick(QObject* Sender) override { run(Sender); }
+    void B_ImprimeClick(QObject* Sender) override { run(Sender); }
+
+    QLineEdit* filter = new QLineEdit(this);
+    TNumEdit* number = new TNumEdit(this);
+    Behaviour behaviour = Behaviour::Record;
+    QList<QObject*> senders;
+    QString committedFilter;
+    double committedNumber = 0;
+    QStringList filterSeenByRun;
+    QList<QWidget*> focusDuringRun;
+
+private:
+    void run(QObject* Sender) {
+        senders << Sender;
+        filterSeenByRun << committedFilter;
+        focusDuringRun << QApplication::focusWidget();
+        switch (behaviour) {
+        case Behaviour::Throw:
+            throw Error(QStringLiteral("Falha ao ler os dados"));
+        case Behaviour::Abort:
+            throw Abort();
+        case Behaviour::NestedLoopWithSecondClick: {
+            behaviour = Behaviour::Record;
+            // Like a print that lets window messages through: clicks arrive meanwhile.
+            QEventLoop loop;
+            QTimer::singleShot(0, this, [this] { QTest::mouseClick(B_Imprime, Qt::LeftButton); });
+            QTimer::singleShot(0, this, [this] { QTest::mouseClick(B_Visualiza, Qt::LeftButton); });
+            QTimer::singleShot(30, &loop, &QEventLoop::quit);
+            loop.exec();
+            break;
+        }
+        case Behaviour::Record:
+            break;
+        }
+    }
+};
+
+QString screenshotPath(const QString& name) {
+    const QString folder =
+        qEnvironmentVariable("R208_BINARY_DIR", QDir::tempPath()) + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    return folder + u'/' + name;
+}
+
+} // namespace
+
+class TestPrintForm : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void toolBarAndMenu();
+    void screenshotOfTheBareWindow();
+    void bareScreenButtonsDoNothing();
+    void runCommitsTheHalfTypedValueAndLeavesNoFocus();
+    void secondClickDuringARunIsRefused();
+    void handlerThatThrowsIsShownAndTheScreenStaysOpen();
+    void handlerThatAbortsEndsSilently();
+    void oneHandlerTellsTheButtonsApartBySender();
+    void sairCloses();
+    void popupMenuIsInertUntilAttached();
+};
+
+void TestPrintForm::toolBarAndMenu() {
+    TCF_Print_Form7 form;
+    QCOMPARE(form.windowTitle(), QStringLiteral("Relatorio"));
+    QCOMPARE(form.size(), QSize(481, 199));
+    QVERIFY(!(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    struct Button {
+        const char* name;
+        QString caption;
+        QString hint;
+        int left;
+    };
+    const QList<Button> buttons{
+        {"B_Visualiza", QStringLiteral("&Visualiza"), QStringLiteral("Exibir o relatório em vídeo"), 5},
+        {"B_Imprime", QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"), 70},
+        {"B_Sair", QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"), 143}};
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    for (const Button& expected : buttons) {
+        auto* button = form.findChild<QToolButton*>(QLatin1String(expected.name));
+        QVERIFY2(button, expected.name);
+        QCOMPARE(button->text(), expected.caption);
+        QCOMPARE(button->toolTip(), expected.hint);
+        QCOMPARE(button->size(), QSize(65, 26));
+        QCOMPARE(button->x(), expected.left);
+        QVERIFY(button->font().bold());
+        QCOMPARE(button->palette().color(QPalette::ButtonText), QColor(0, 0, 128));
+    }
+    auto* divider = form.findChild<QWidget*>(QStringLiteral("Template_Separator2"));
+    QVERIFY(divider);
+    QCOMPARE(divider->geometry().left(), 135);
+    QCOMPARE(divider->width(), 8);
+
+    auto* dialog = form.findChild<QPrintDialog*>(QStringLiteral("PrintDialog1"));
+    QVERIFY(dialog);
+    QVERIFY(dialog->testOption(QAbstractPrintDialog::PrintPageRange));
+
+    auto* menu = form.findChild<QMenu*>(QStringLiteral("Print_PopupMenu"));
+    QVERIFY(menu);
+    const QList<QAction*> items = menu->actions();
+    QCOMPARE(items.size(), 4);
+    const QStringList names{QStringLiteral("Visualiza1"), QStringLiteral("Imprime1"), QStringLiteral("N2"),
+                            QStringLiteral("Sair1")};
+    const QStringList captions{QStringLiteral("&Visualiza"), QStringLiteral("&Imprime"), QString(),
+                               QStringLiteral("&Sair")};
+    const QList<QKeySequence> shortcuts{QKeySequence(Qt::CTRL | Qt::Key_I),
+                                        QKeySequence(Qt::CTRL | Qt::Key_P), QKeySequence(),
+                                        QKeySequence(Qt::CTRL | Qt::Key_F4)};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(items[i]->objectName(), names[i]);
+        QCOMPARE(items[i]->text(), captions[i]);
+        QCOMPARE(items[i]->shortcut(), shortcuts[i]);
+    }
+    QVERIFY(items[2]->isSeparator());
+    QCOMPARE(form.contextMenuPolicy(), Qt::DefaultContextMenu);
+}
+
+void TestPrintForm::screenshotOfTheBareWindow() {
+    TCF_Print_Form7 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QImage image = form.grab().toImage();
+    QVERIFY(image.save(screenshotPath(QStringLiteral("TCF_Print_Form7.png"))));
+    QCOMPARE(image.pixelColor(300, 10), QColor(Qt::white));   // the tool strip
+    QVERIFY(image.pixelColor(300, 100) != QColor(Qt::white)); // the window's face
+}
+
+void TestPrintForm::bareScreenButtonsDoNothing() {
+    test::ModalMessageCatcher catcher;
+    TCF_Print_Form7 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::mouseClick(form.B_Visualiza, Qt::LeftButton);
+    QTest::mouseClick(form.B_Imprime, Qt::LeftButton);
+    QVERIFY(form.isVisible());
+    QVERIFY(catcher.texts.isEmpty());
+}
+
+void TestPrintForm::runCommitsTheHalfTypedValueAndLeavesNoFocus() {
+    NumberFormat::setSeparators(QChar(u','), QChar(u'.'));
+    ReportScreen screen;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    screen.filter->setFocus();
+    QTest::keyClicks(screen.filter, QStringLiteral("Filial"));
+    QTest::mouseClick(screen.B_Visualiza, Qt::LeftButton);
+    QCOMPARE(screen.filterSeenByRun, QStringList{QStringLiteral("Filial")});
+    QCOMPARE(screen.focusDuringRun, QList<QWidget*>{nullptr});
+    QCOMPARE(QApplication::focusWidget(), nullptr);
+    QVERIFY(screen.isActiveWindow());
+
+    // The numeric box commits too.
+    screen.number->setFocus();
+    QTest::keyClicks(screen.number, QStringLiteral("42"));
+    QTest::mouseClick(screen.B_Imprime, Qt::LeftButton);
+    QCOMPARE(screen.committedNumber, 42.0);
+    QCOMPARE(screen.senders.size(), 2);
+    QCOMPARE(QApplication::focusWidget(), nullptr);
+    NumberFormat::resetToSystem();
+}
+
+void TestPrintForm::secondClickDuringARunIsRefused() {
+    test::ModalMessageCatcher catcher;
+    ReportScreen screen;
+    screen.behaviour = ReportScreen::Behaviour::NestedLoopWithSecondClick;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    QTest::mouseClick(screen.B_Visualiza, Qt::LeftButton);
+    QCOMPARE(screen.senders, QList<QObject*>{screen.B_Visualiza});
+    QVERIFY(catcher.texts.isEmpty());
+    // The run is over: the next click runs.
+    QTest::mouseClick(screen.B_Imprime, Qt::LeftButton);
+    QCOMPARE(screen.senders, (QList<QObject*>{screen.B_Visualiza, screen.B_Imprime}));
+}
+
+void TestPrintForm::handlerThatThrowsIsShownAndTheScreenStaysOpen() {
+    test::ModalMessageCatcher catcher;
+    ReportScreen screen;
+    screen.behaviour = ReportScreen::Behaviour::Throw;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    QTest::mouseClick(screen.B_Visualiza, Qt::LeftButton);
+    QTest::mouseClick(screen.B_Imprime, Qt::LeftButton);
+    QCOMPARE(screen.senders.size(), 2); // the flag was reset after the error
+    QCOMPARE(catcher.texts,
+             (QStringList{QStringLiteral("Falha ao ler os dados"), QStringLiteral("Falha ao ler os dados")}));
+    QVERIFY(screen.isVisible());
+}
+
+void TestPrintForm::handlerThatAbortsEndsSilently() {
+    test::ModalMessageCatcher catcher;
+    ReportScreen screen;
+    screen.behaviour = ReportScreen::Behaviour::Abort;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    QTest::mouseClick(screen.B_Visualiza, Qt::LeftButton);
+    QTest::mouseClick(screen.B_Visualiza, Qt::LeftButton);
+    QCOMPARE(screen.senders.size(), 2);
+    QVERIFY(catcher.texts.isEmpty());
+    QVERIFY(screen.isVisible());
+}
+
+void TestPrintForm::oneHandlerTellsTheButtonsApartBySender() {
+    ReportScreen screen;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    screen.Visualiza1->trigger();
+    screen.Imprime1->trigger();
+    QTest::keyClick(&screen, Qt::Key_I, Qt::AltModifier); // the caption's accelerator animates a click
+    QTRY_COMPARE(screen.senders, (QList<QObject*>{screen.B_Visualiza, screen.B_Imprime, screen.B_Imprime}));
+}
+
+void TestPrintForm::sairCloses() {
+    TCF_Print_Form7 form;
+    QTimer::singleShot(0, &form, [&form] { QTest::mouseClick(form.B_Sair, Qt::LeftButton); });
+    form.exec();
+    QVERIFY(!form.isVisible());
+
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.Sair1->trigger();
+    QVERIFY(!form.isVisible());
+}
+
+void TestPrintForm::popupMenuIsInertUntilAttached() {
+    ReportScreen screen;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    screen.filter->setFocus();
+    QTest::keyClick(screen.filter, Qt::Key_I, Qt::ControlModifier);
+    QTest::keyClick(screen.filter, Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(screen.filter, Qt::Key_F4, Qt::ControlModifier);
+    QVERIFY(screen.senders.isEmpty());
+    QVERIFY(screen.isVisible());
+    QVERIFY(!screen.Print_PopupMenu->isVisible());
+
+    // A screen that attaches the menu gets its shortcut keys, through the same guard.
+    screen.addActions(screen.Print_PopupMenu->actions());
+    screen.filter->setFocus();
+    QTest::keyClick(screen.filter, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(screen.senders, QList<QObject*>{screen.B_Imprime});
+}
+
+QTEST_MAIN(TestPrintForm)
+#include "tst_printform.moc"
