@@ -27,10 +27,10 @@ struct Fragment {
     enum class Shape { Other, Column, Number, String, Null, Bind, Decode };
     QString text;
     Shape shape = Shape::Other;
-    int slot = -1;             // Bind
-    QString literal;           // String: the unquoted text
-    QSet<QString> tables;      // table aliases its columns name
-    QSet<QString> outerTables; // aliases marked with (+)
+    int slot = -1;       // Bind
+    QString literal;     // String: the unquoted text
+    NameSet tables;      // table aliases its columns name
+    NameSet outerTables; // aliases marked with (+)
     int outerProblemCode = 0;
     QString outerProblem;
     bool outerComparison = false;
@@ -111,7 +111,7 @@ bool isReserved(const Token& token) {
         QStringLiteral("DISTINCT"), QStringLiteral("ALL"),       QStringLiteral("EXISTS"),
         QStringLiteral("PRIOR"),    QStringLiteral("UNIQUE"),    QStringLiteral("WITH"),
     };
-    return token.kind == Token::Kind::Word && words.contains(token.text.toUpper());
+    return token.kind == Token::Kind::Word && words.contains(token.upper);
 }
 
 class Parser {
@@ -221,7 +221,7 @@ private:
     // (NOTHING, ACTION, ...), and a folded name quoted means the same as it unquoted.
     QString nameText(const Token& token) const { return quoteIdentifier(nameKey(token)); }
     QString nameKey(const Token& token) const {
-        return token.kind == Token::Kind::QuotedIdentifier ? token.text : token.text.toUpper();
+        return token.kind == Token::Kind::QuotedIdentifier ? token.text : token.upper;
     }
     bool isName(const Token& token) const {
         return token.kind == Token::Kind::QuotedIdentifier ||

@@ -3,6 +3,7 @@
 #include "platform/core/DatabaseError.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 namespace r208::db::oracle {
@@ -42,7 +43,7 @@ QString OuterJoinPlanner::plan(const std::vector<FromItem>& from, const std::vec
             where << condition.text;
             continue;
         }
-        const QString marked = *condition.outerTables.constBegin();
+        const QString marked = condition.outerTables.first();
         const int table = itemOf(from, marked);
         if (table < 0) {
             fail(904, QStringLiteral(

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QSet>
+#include "platform/db/oracle/NameSet.h"
+
 #include <QString>
 #include <vector>
 
@@ -11,15 +12,15 @@ namespace r208::db::oracle {
 struct FromItem {
     QString text;
     QString key;
-    QSet<QString> keys;
+    NameSet keys;
     bool hasJoinSyntax = false;
 };
 
 // One AND-ed condition of a WHERE clause, already translated (without its (+) marks).
 struct Condition {
     QString text;
-    QSet<QString> tables;
-    QSet<QString> outerTables; // the table marked optional, at most one
+    NameSet tables;
+    NameSet outerTables; // the table marked optional, at most one
 };
 
 // Turns a comma-joined FROM list with (+) conditions into ANSI joins: the tables that no

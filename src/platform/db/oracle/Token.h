@@ -17,10 +17,11 @@ struct Token {
     };
     Kind kind = Kind::End;
     QString text;
+    QString upper;    // Word: the text in capitals, as Oracle folds it
     int position = 0; // offset in the statement, for error texts
 
     bool isWord(const char* upperWord) const {
-        return kind == Kind::Word && text.compare(QLatin1String(upperWord), Qt::CaseInsensitive) == 0;
+        return kind == Kind::Word && upper == QLatin1String(upperWord);
     }
     bool isSymbol(const char* symbol) const { return kind == Kind::Symbol && text == QLatin1String(symbol); }
 };

@@ -23,7 +23,7 @@ public:
         while (skipBlanksAndComments()) {
             tokens_.push_back(next());
         }
-        tokens_.push_back(Token{Token::Kind::End, QString(), static_cast<int>(text_.size())});
+        tokens_.push_back(Token{Token::Kind::End, QString(), QString(), static_cast<int>(text_.size())});
         return std::move(tokens_);
     }
 
@@ -55,7 +55,7 @@ private:
     }
 
     Token make(Token::Kind kind, QString text, qsizetype start) const {
-        return Token{kind, std::move(text), static_cast<int>(start)};
+        return Token{kind, std::move(text), QString(), static_cast<int>(start)};
     }
 
     Token quoted(QChar quote, Token::Kind kind) {
@@ -126,7 +126,9 @@ private:
             while (pos_ < text_.size() && isWordPart(text_.at(pos_))) {
                 ++pos_;
             }
-            return make(Token::Kind::Word, text_.mid(start, pos_ - start), start);
+            Token word = make(Token::Kind::Word, text_.mid(start, pos_ - start), start);
+            word.upper = word.text.toUpper();
+            return word;
         }
         if (c == QLatin1Char(':') && (isWordStart(at(pos_ + 1)) || at(pos_ + 1).isDigit())) {
             ++pos_;
