@@ -1,0 +1,122 @@
+#include "platform/report/Report.h"
+
+#include "platform/core/Error.h"
+#include "platform/report/ArchiveWriter.h"
+#include "platform/report/PageGenerator.h"
+#include "platform/report/PdfDevice.h"
+#include "platform/report/PrinterDevice.h"
+
+namespace r208::report {
+
+Report::Report(QObject* parent)
+    : QObject(parent) {
+    detail_.setCanGrow(true);
+}
+
+Report::~Report() = default;
+
+std::vector<Band*> Report::bands() {
+    return {&header_, &detail_, &summary_, &footer_};
+}
+
+Element* Report::findElement(const QString& name) {
+    for (Band* band : bands()) {
+        if (Element* element = band->findElement(name)) {
+            return element;
+        }
+    }
+    return nullptr;
+}
+
+void Report::printToDevices() {
+    switch (device_) {
+    case Device::Screen:
+        resetPages();
+        Q_EMIT screenOutputRequested();
+        break;
+    case Device::Printer:
+        resetPages();
+        PrinterDevice(*this).print();
+        break;
+    case Device::PdfFile:
+        resetPages();
+        PdfDevice::write(*this, outputFileName_);
+        break;
+    case Device::ArchiveFile:
+        resetPages();
+        ArchiveWriter::write(*this, outputFileName_);
+        break;
+    }
+}
+
+void Report::resetPages() {
+    if (fixed_) {
+        return;
+    }
+    generator_.reset();
+    document_.reset();
+    Q_EMIT pagesReset();
+}
+
+void Report::startGeneration() {
+    Q_EMIT beforePrint();
+    document_ = std::make_unique<Document>(pageSetup_.paperWidth(), pageSetup_.paperHeight());
+    generator_ = std::make_unique<PageGenerator>(*this, *document_);
+}
+
+bool Report::isGenerationComplete() const noexcept {
+    return fixed_ || (generator_ && generator_->atEnd());
+}
+
+bool Report::generateNextPage() {
+    if (!document_) {
+        startGeneration();
+    }
+    if (isGenerationComplete()) {
+        return false;
+    }
+    document_->addPage(generator_->nextPage());
+    return true;
+}
+
+bool Report::hasPage(int number) {
+    if (number < 1) {
+        return false;
+    }
+    while (generatedPageCount() < number) {
+        if (!generateNextPage()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const Page& Report::page(int number) {
+    if (!hasPage(number)) {
+        throw Error(QStringLiteral("O relatório não tem a página %1").arg(number));
+    }
+    return document_->page(number);
+}
+
+int Report::pageCount() {
+    while (generateNextPage()) {
+    }
+    return generatedPageCount();
+}
+
+const Document& Report::document() {
+    if (!document_) {
+        startGeneration();
+    }
+    return *document_;
+}
+
+std::unique_ptr<Report> Report::fromDocument(Document document, const PageSetup& setup) {
+    auto report = std::make_unique<Report>();
+    report->pageSetup_ = setup;
+    report->document_ = std::make_unique<Document>(std::move(document));
+    report->fixed_ = true;
+    return report;
+}
+
+} // namespace r208::report

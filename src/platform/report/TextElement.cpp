@@ -1,0 +1,66 @@
+#include "platform/report/TextElement.h"
+
+#include "platform/report/Document.h"
+#include "platform/report/TextMeasurer.h"
+
+namespace r208::report {
+
+void TextElement::prepare(Document& document, TextMeasurer& measurer, const DataPipeline&) {
+    fontIndex_ = document.fontIndex(font_);
+    measurer.setFont(fontIndex_, font_);
+}
+
+Micrometres TextElement::alignedX(Micrometres textWidth) const {
+    if (alignment_ & Qt::AlignRight) {
+        return box().right() - textWidth;
+    }
+    if (alignment_ & Qt::AlignHCenter) {
+        return box().left + (box().width - textWidth) / 2;
+    }
+    return box().left;
+}
+
+DrawCommand TextElement::run(const QString& line, Micrometres width, Micrometres lineTop,
+                             const LayoutContext& context) const {
+    const auto& metrics = context.measurer.metrics(fontIndex_);
+    DrawCommand command;
+    command.kind = DrawCommand::Kind::Text;
+    command.resource = fontIndex_;
+    command.color = color_.rgba();
+    command.text = line;
+    command.x = alignedX(width);
+    command.baseline = lineTop + metrics.ascent;
+    command.box = {box().left, lineTop, box().width, std::max(box().height, metrics.lineHeight)};
+    command.clip = width > box().width;
+    return command;
+}
+
+Micrometres TextElement::layout(const LayoutContext& context, std::vector<BandItem>& items) const {
+    QString content = text(context);
+    if (content.isEmpty()) {
+        return box().bottom();
+    }
+    const Micrometres lineHeight = context.measurer.metrics(fontIndex_).lineHeight;
+    if (!wordWrap_) {
+        content.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const Micrometres width = context.measurer.width(fontIndex_, content);
+        items.push_back({run(content, width, box().top, context), box().top,
+                         std::max(box().bottom(), box().top + lineHeight), false});
+        return box().bottom();
+    }
+    const QStringList lines = context.measurer.wrap(fontIndex_, content, box().width);
+    Micrometres lineTop = box().top;
+    for (const QString& line : lines) {
+        if (!line.isEmpty()) {
+            DrawCommand command = run(line, context.measurer.width(fontIndex_, line), lineTop, context);
+            command.box.height = lineHeight;
+            items.push_back({std::move(command), lineTop, lineTop + lineHeight, false});
+        }
+        lineTop += lineHeight;
+    }
+    // The first line lives in the element's own height; each further line adds one.
+    const auto extraLines = static_cast<Micrometres>(std::max<qsizetype>(lines.size() - 1, 0));
+    return box().bottom() + extraLines * lineHeight;
+}
+
+} // namespace r208::report

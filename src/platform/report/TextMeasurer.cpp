@@ -1,0 +1,108 @@
+#include "platform/report/TextMeasurer.h"
+
+#include "platform/core/Error.h"
+
+namespace r208::report {
+
+namespace {
+
+constexpr double dotsPerMetre = TextMeasurer::referenceDpi / 0.0254;
+
+} // namespace
+
+TextMeasurer::TextMeasurer()
+    : referenceDevice_(1, 1, QImage::Format_Mono) {
+    referenceDevice_.setDotsPerMeterX(static_cast<int>(std::lround(dotsPerMetre)));
+    referenceDevice_.setDotsPerMeterY(static_cast<int>(std::lround(dotsPerMetre)));
+}
+
+void TextMeasurer::setFont(quint16 index, const ReportFont& font) {
+    if (entries_.size() <= index) {
+        entries_.resize(index + 1u);
+    }
+    Entry& target = entries_[index];
+    target.fontMetrics = std::make_unique<QFontMetricsF>(font.toQFont(font.pointSize), &referenceDevice_);
+    target.metrics.ascent = toMicrometres(target.fontMetrics->ascent());
+    target.metrics.descent = toMicrometres(target.fontMetrics->descent());
+    target.metrics.lineHeight = toMicrometres(target.fontMetrics->lineSpacing());
+}
+
+const TextMeasurer::Entry& TextMeasurer::entry(quint16 font) const {
+    if (font >= entries_.size() || !entries_[font].fontMetrics) {
+        throw Error(QStringLiteral("Fonte %1 não registrada para medição").arg(font));
+    }
+    return entries_[font];
+}
+
+const TextMeasurer::FontMetrics& TextMeasurer::metrics(quint16 font) const {
+    return entry(font).metrics;
+}
+
+Micrometres TextMeasurer::width(quint16 font, const QString& text) const {
+    return toMicrometres(entry(font).fontMetrics->horizontalAdvance(text));
+}
+
+QStringList TextMeasurer::wrap(quint16 font, const QString& text, Micrometres width) const {
+    const Entry& measured = entry(font);
+    const double widthPx = width * referenceDpi / double(micrometresPerInch);
+    QStringList lines;
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    for (const QString& paragraph : paragraphs) {
+        wrapParagraph(measured, paragraph, widthPx, lines);
+    }
+    return lines;
+}
+
+void TextMeasurer::wrapParagraph(const Entry& measured, const QString& paragraph, double widthPx,
+                                 QStringList& lines) const {
+    QString trimmed = paragraph;
+    if (trimmed.endsWith(QLatin1Char('\r'))) {
+        trimmed.chop(1);
+    }
+    if (measured.fontMetrics->horizontalAdvance(trimmed) <= widthPx) {
+        lines.append(trimmed);
+        return;
+    }
+    const QStringList words = trimmed.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString current;
+    for (const QString& word : words) {
+        const QString candidate = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+        if (measured.fontMetrics->horizontalAdvance(candidate) <= widthPx) {
+            current = candidate;
+            continue;
+        }
+        if (!current.isEmpty()) {
+            lines.append(current);
+            current.clear();
+        }
+        if (measured.fontMetrics->horizontalAdvance(word) <= widthPx) {
+            current = word;
+        } else {
+            breakWord(measured, word, widthPx, lines, current);
+        }
+    }
+    if (!current.isEmpty() || words.isEmpty()) {
+        lines.append(current);
+    }
+}
+
+void TextMeasurer::breakWord(const Entry& measured, const QString& word, double widthPx, QStringList& lines,
+                             QString& current) const {
+    QString piece;
+    for (const QChar character : word) {
+        const QString candidate = piece + character;
+        if (!piece.isEmpty() && measured.fontMetrics->horizontalAdvance(candidate) > widthPx) {
+            lines.append(piece);
+            piece = QString(character);
+        } else {
+            piece = candidate;
+        }
+    }
+    current = piece;
+}
+
+Micrometres TextMeasurer::toMicrometres(double referencePixels) const {
+    return static_cast<Micrometres>(std::lround(referencePixels * micrometresPerInch / referenceDpi));
+}
+
+} // namespace r208::report

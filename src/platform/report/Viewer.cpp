@@ -1,0 +1,311 @@
+#include "platform/report/Viewer.h"
+
+#include "platform/core/Error.h"
+#include "platform/report/PageRenderer.h"
+#include "platform/report/PrinterDevice.h"
+#include "platform/report/Report.h"
+
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace r208::report {
+
+namespace {
+
+constexpr int sliceBudgetMs = 30;
+constexpr int scrollLineStep = 20;
+
+} // namespace
+
+Viewer::Viewer(QWidget* parent)
+    : QAbstractScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    verticalScrollBar()->setSingleStep(scrollLineStep);
+    horizontalScrollBar()->setSingleStep(scrollLineStep);
+    slice_.setSingleShot(true);
+    slice_.setInterval(0);
+    connect(&slice_, &QTimer::timeout, this, &Viewer::continueInBackground);
+}
+
+Viewer::~Viewer() = default;
+
+void Viewer::setReport(Report* report) {
+    if (report_ == report) {
+        return;
+    }
+    if (report_) {
+        disconnect(report_, nullptr, this, nullptr);
+    }
+    forgetPages();
+    report_ = report;
+    if (report_) {
+        connect(report_, &Report::screenOutputRequested, this, &Viewer::startShowing);
+        connect(report_, &Report::pagesReset, this, &Viewer::forgetPages);
+        connect(report_, &QObject::destroyed, this, &Viewer::forgetPages);
+    }
+}
+
+void Viewer::forgetPages() {
+    slice_.stop();
+    target_ = 0;
+    background_ = false;
+    if (page_ != 0) {
+        page_ = 0;
+        Q_EMIT pageChanged(0);
+    }
+    updateScrollBars();
+    viewport()->update();
+}
+
+void Viewer::startShowing() {
+    forgetPages();
+    background_ = true;
+    request(1);
+}
+
+void Viewer::setZoomSetting(ZoomSetting setting) {
+    zoomSetting_ = setting;
+    updateScrollBars();
+    viewport()->update();
+}
+
+void Viewer::setZoomPercentage(int percentage) {
+    zoomPercentage_ = std::clamp(percentage, 1, 1000);
+    setZoomSetting(ZoomSetting::Percentage);
+}
+
+void Viewer::firstPage() {
+    gotoPage(1);
+}
+void Viewer::priorPage() {
+    gotoPage(page_ - 1);
+}
+void Viewer::nextPage() {
+    gotoPage(page_ + 1);
+}
+void Viewer::lastPage() {
+    request(lastPageWanted);
+}
+
+void Viewer::gotoPage(int number) {
+    request(std::max(number, 1));
+}
+
+bool Viewer::isGenerating() const {
+    return slice_.isActive();
+}
+
+void Viewer::cancelGeneration() {
+    slice_.stop();
+    target_ = 0;
+    background_ = false;
+    updateIdleStatus();
+}
+
+void Viewer::request(int target) {
+    if (!report_) {
+        return;
+    }
+    target_ = target;
+    // The first slice runs at once: a page already generated, or a short report, shows
+    // without a trip through the event loop. Errors here reach the caller.
+    if (generateUntil(target, sliceBudgetMs)) {
+        showTarget(target);
+    }
+    if (!report_->isGenerationComplete() && (target_ != 0 || background_)) {
+        setStatus(QStringLiteral("Gerando página %1…").arg(report_->generatedPageCount() + 1));
+        slice_.start();
+    } else {
+        updateIdleStatus();
+    }
+}
+
+bool Viewer::targetReached(int target) const {
+    if (report_->isGenerationComplete()) {
+        return true;
+    }
+    return target != lastPageWanted && report_->generatedPageCount() >= target;
+}
+
+bool Viewer::generateUntil(int target, int budgetMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!targetReached(target) && clock.elapsed() < budgetMs) {
+        report_->generateNextPage();
+    }
+    return targetReached(target);
+}
+
+void Viewer::showTarget(int target) {
+    target_ = 0;
+    const int available = report_->generatedPageCount();
+    display(target == lastPageWanted ? available : std::min(target, available));
+}
+
+void Viewer::continueInBackground() {
+    if (!report_) {
+        return;
+    }
+    try {
+        const int goal = target_ != 0 ? target_ : lastPageWanted;
+        if (generateUntil(goal, sliceBudgetMs) && target_ != 0) {
+            showTarget(target_);
+        }
+        if (!report_->isGenerationComplete() && (target_ != 0 || background_)) {
+            setStatus(QStringLiteral("Gerando página %1…").arg(report_->generatedPageCount() + 1));
+            slice_.start();
+            return;
+        }
+        updateIdleStatus();
+    } catch (const std::exception& error) {
+        // Nothing may unwind through the event loop: report the failure instead.
+        target_ = 0;
+        background_ = false;
+        const QString message = dynamic_cast<const r208::Error*>(&error)
+                                    ? static_cast<const r208::Error&>(error).message()
+                                    : QString::fromUtf8(error.what());
+        setStatus(message);
+        Q_EMIT generationFailed(message);
+    }
+}
+
+void Viewer::display(int number) {
+    if (number < 1) {
+        return;
+    }
+    const bool changed = number != page_;
+    page_ = number;
+    updateScrollBars();
+    if (changed) {
+        verticalScrollBar()->setValue(0);
+        viewport()->update();
+        Q_EMIT pageChanged(page_);
+    }
+}
+
+void Viewer::updateIdleStatus() {
+    if (!report_ || page_ == 0) {
+        setStatus(QString());
+        return;
+    }
+    if (report_->isGenerationComplete()) {
+        setStatus(QStringLiteral("Página %1 de %2").arg(page_).arg(report_->generatedPageCount()));
+    } else {
+        setStatus(QStringLiteral("Página %1").arg(page_));
+    }
+}
+
+void Viewer::setStatus(const QString& status) {
+    if (status == status_) {
+        return;
+    }
+    status_ = status;
+    Q_EMIT statusChanged(status_);
+}
+
+void Viewer::print() {
+    if (!report_) {
+        return;
+    }
+    cancelGeneration();
+    report_->setDevice(Report::Device::Printer);
+    struct BackToScreen {
+        Report* report;
+        ~BackToScreen() {
+            if (report) {
+                report->setDevice(Report::Device::Screen);
+            }
+        }
+    } backToScreen{report_};
+    PrinterDevice(*report_).print(window());
+    updateIdleStatus();
+}
+
+double Viewer::scale() const {
+    if (!report_) {
+        return PageRenderer::scaleFor(logicalDpiX());
+    }
+    const double paperWidth = report_->pageSetup().paperWidth();
+    const double paperHeight = report_->pageSetup().paperHeight();
+    const double width = std::max(viewport()->width() - 2 * deadSpace, 16);
+    const double height = std::max(viewport()->height() - 2 * deadSpace, 16);
+    switch (zoomSetting_) {
+    case ZoomSetting::PageWidth:
+        return width / paperWidth;
+    case ZoomSetting::WholePage:
+        return std::min(width / paperWidth, height / paperHeight);
+    case ZoomSetting::Percentage:
+        break;
+    }
+    return PageRenderer::scaleFor(logicalDpiX()) * zoomPercentage_ / 100.0;
+}
+
+QRectF Viewer::pageRect() const {
+    if (!report_) {
+        return {};
+    }
+    const double s = scale();
+    const QSizeF size(report_->pageSetup().paperWidth() * s, report_->pageSetup().paperHeight() * s);
+    const double contentWidth = size.width() + 2 * deadSpace;
+    const double left = contentWidth <= viewport()->width() ? (viewport()->width() - size.width()) / 2
+                                                            : deadSpace - horizontalScrollBar()->value();
+    return {QPointF(std::round(left), deadSpace - verticalScrollBar()->value()), size};
+}
+
+void Viewer::updateScrollBars() {
+    const QRectF page = pageRect();
+    const int contentWidth = static_cast<int>(std::ceil(page.width())) + 2 * deadSpace;
+    const int contentHeight = static_cast<int>(std::ceil(page.height())) + 2 * deadSpace;
+    horizontalScrollBar()->setRange(0, std::max(0, contentWidth - viewport()->width()));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    verticalScrollBar()->setRange(0, std::max(0, contentHeight - viewport()->height()));
+    verticalScrollBar()->setPageStep(viewport()->height());
+}
+
+int Viewer::verticalPosition() const {
+    return verticalScrollBar()->value();
+}
+void Viewer::setVerticalPosition(int position) {
+    verticalScrollBar()->setValue(position);
+}
+int Viewer::horizontalPosition() const {
+    return horizontalScrollBar()->value();
+}
+void Viewer::setHorizontalPosition(int position) {
+    horizontalScrollBar()->setValue(position);
+}
+int Viewer::lineStep() const {
+    return verticalScrollBar()->singleStep();
+}
+int Viewer::verticalRange() const {
+    return verticalScrollBar()->maximum() + viewport()->height();
+}
+int Viewer::visibleHeight() const {
+    return viewport()->height();
+}
+
+void Viewer::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), palette().color(QPalette::Dark));
+    if (!report_ || page_ == 0 || page_ > report_->generatedPageCount()) {
+        return;
+    }
+    const QRectF area = pageRect();
+    painter.fillRect(area, palette().color(QPalette::Base));
+    PageRenderer renderer(report_->document(), scale(), area.topLeft());
+    renderer.paint(painter, report_->page(page_));
+}
+
+void Viewer::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+void Viewer::scrollContentsBy(int, int) {
+    viewport()->update();
+}
+
+} // namespace r208::report

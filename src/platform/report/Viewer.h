@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QPointer>
+#include <QTimer>
+
+namespace r208::report {
+
+class Report;
+
+// The screen device: shows one page of a report at a time, with dead space around it, the
+// page in the window colour on a shadow-coloured backdrop. Pages are generated on demand
+// in short slices between window events, so the window stays responsive; after the first
+// page the viewer goes on generating in the background to learn the page count, and
+// cancelGeneration() stops it. Going to a page below 1 shows the first page, going past
+// the last page shows the last one.
+class Viewer : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    enum class ZoomSetting { PageWidth, WholePage, Percentage };
+    static constexpr int deadSpace = 30;
+
+    explicit Viewer(QWidget* parent = nullptr);
+    ~Viewer() override;
+
+    Report* report() const { return report_; }
+    void setReport(Report* report);
+
+    ZoomSetting zoomSetting() const noexcept { return zoomSetting_; }
+    void setZoomSetting(ZoomSetting setting);
+    int zoomPercentage() const noexcept { return zoomPercentage_; }
+    // Also switches the zoom setting to a percentage.
+    void setZoomPercentage(int percentage);
+
+    void firstPage();
+    void priorPage();
+    void nextPage();
+    void lastPage();
+    void gotoPage(int number);
+    // The page shown, counting from 1; 0 before the first page is shown.
+    int absolutePageNo() const noexcept { return page_; }
+    const QString& status() const noexcept { return status_; }
+    bool isGenerating() const;
+    void cancelGeneration();
+
+    // Sends the report to the printer (print dialog first) and back to the screen device.
+    void print();
+
+    // The page area's scrolling, in pixels, for keyboard navigation. The largest vertical
+    // position is verticalRange() - visibleHeight(); positions are kept within range.
+    int verticalPosition() const;
+    void setVerticalPosition(int position);
+    int horizontalPosition() const;
+    void setHorizontalPosition(int position);
+    int lineStep() const;
+    int verticalRange() const;
+    int visibleHeight() const;
+
+    // Device pixels per micrometre at the current zoom.
+    double scale() const;
+
+Q_SIGNALS:
+    void pageChanged(int page);
+    void statusChanged(const QString& status);
+    void generationFailed(const QString& message);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    static constexpr int lastPageWanted = -1;
+
+    void startShowing();
+    void forgetPages();
+    void request(int target);
+    bool generateUntil(int target, int budgetMs);
+    void continueInBackground();
+    bool targetReached(int target) const;
+    void showTarget(int target);
+    void display(int number);
+    void updateScrollBars();
+    void updateIdleStatus();
+    void setStatus(const QString& status);
+    QRectF pageRect() const;
+
+    QPointer<Report> report_;
+    ZoomSetting zoomSetting_ = ZoomSetting::PageWidth;
+    int zoomPercentage_ = 100;
+    int page_ = 0;
+    int target_ = 0; // the page asked for and not yet generated; 0: none
+    bool background_ = false;
+    QString status_;
+    QTimer slice_;
+};
+
+} // namespace r208::report

@@ -1,0 +1,311 @@
+#include "PdfText.h"
+#include "RecordingDevice.h"
+#include "ReportFixture.h"
+
+#include "platform/core/Error.h"
+#include "platform/core/IoError.h"
+#include "platform/report/DataText.h"
+#include "platform/report/Image.h"
+#include "platform/report/PageRenderer.h"
+#include "platform/report/PdfDevice.h"
+#include "platform/report/PrintDialog.h"
+#include "platform/report/PrinterDevice.h"
+#include "platform/report/TextMeasurer.h"
+#include "platform/report/Viewer.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace r208::report;
+
+namespace {
+
+QString toolOutput(const QString& tool, const QString& file) {
+    QProcess process;
+    process.start(tool, {file});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// A fixture whose rows wrap into several lines, so line breaks matter.
+void fillWithWrappingRows(ReportFixture& fixture) {
+    fixture.setRows(40, 20, 3, numberedWords(25));
+    fixture.report->resetPages();
+}
+
+std::vector<RecordingDevice::TextDrawn> drawOn(Report& report, int page, int dpi) {
+    RecordingDevice device(QSize(dpi * 9, dpi * 12), dpi);
+    QPainter painter(&device);
+    PageRenderer renderer(report.document(), PageRenderer::scaleFor(dpi));
+    renderer.paint(painter, report.page(page));
+    painter.end();
+    return device.texts();
+}
+
+QStringList wordsOf(const std::vector<PdfWord>& words) {
+    QStringList result;
+    for (const PdfWord& word : words) {
+        result << QStringLiteral("%1:%2").arg(word.page).arg(word.text);
+    }
+    return result;
+}
+
+void acceptDialogWith(PrintSettings::Destination destination, const QString& fileName,
+                      int* pageCountSeen = nullptr, PrintSettings* proposed = nullptr) {
+    PrinterDevice::setDialogHandler([=](PrintSettings& settings, int pageCount) {
+        if (proposed) {
+            *proposed = settings;
+        }
+        if (pageCountSeen) {
+            *pageCountSeen = pageCount;
+        }
+        settings.destination = destination;
+        settings.fileName = fileName;
+        return true;
+    });
+}
+
+} // namespace
+
+class DevicesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void arialResolvesToAStandIn();
+    void sameLinesAtScreenAndPrinterResolution();
+    void samePagesAndWordsOnPdfPrinterAndScreen();
+    void pdfTextPositionsMatchTheLayout();
+    void pdfCarriesTitleEmbeddedSubsetsAndNoEncryption();
+    void failedExportLeavesNoFileBehind();
+    void printDialogProposesTheDocumentsFolder();
+    void cancellingThePrintDialogPrintsNothing();
+    void printerDeviceWritesAnArchive();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void DevicesTest::init() {
+    PrinterDevice::setDialogHandler({});
+}
+void DevicesTest::cleanup() {
+    PrinterDevice::setDialogHandler({});
+}
+
+void DevicesTest::arialResolvesToAStandIn() {
+    const ReportFont arial;
+    const QString family = arial.resolvedFamily();
+    QVERIFY(family == QStringLiteral("Arial") || family == QStringLiteral("Liberation Sans"));
+    QCOMPARE(QFontInfo(arial.toQFont(10)).family(), family);
+}
+
+void DevicesTest::sameLinesAtScreenAndPrinterResolution() {
+    ReportFixture fixture;
+    fillWithWrappingRows(fixture);
+    const auto screen = drawOn(*fixture.report, 1, 96);
+    const auto printer = drawOn(*fixture.report, 1, 1200);
+    const auto runs = fixture.report->page(1).texts();
+    QCOMPARE(screen.size(), runs.size());
+    QCOMPARE(printer.size(), runs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        QCOMPARE(screen[i].text, runs[i]->text);
+        QCOMPARE(printer[i].text, runs[i]->text);
+        // Both start each line where the layout put it (within a pixel of the screen).
+        QVERIFY(qAbs(screen[i].origin.x() / 96 - printer[i].origin.x() / 1200) < 1.0 / 96);
+        QVERIFY(qAbs(screen[i].origin.y() / 96 - printer[i].origin.y() / 1200) < 1.0 / 96);
+    }
+}
+
+void DevicesTest::samePagesAndWordsOnPdfPrinterAndScreen() {
+    ReportFixture fixture;
+    fillWithWrappingRows(fixture);
+    const QString direct = dir_.filePath(QStringLiteral("direct.pdf"));
+    const QString printed = dir_.filePath(QStringLiteral("printed.pdf"));
+    fixture.report->setDevice(Report::Device::PdfFile);
+    fixture.report->setOutputFileName(direct);
+    fixture.report->printToDevices();
+    acceptDialogWith(PrintSettings::Destination::PdfFile, printed);
+    fixture.report->setDevice(Report::Device::Printer);
+    fixture.report->printToDevices();
+
+    Viewer viewer;
+    viewer.resize(800, 600);
+    viewer.setReport(fixture.report.get());
+    fixture.report->setDevice(Report::Device::Screen);
+    fixture.report->printToDevices();
+    viewer.lastPage();
+    QTRY_VERIFY(!viewer.isGenerating());
+
+    const int pages = fixture.report->pageCount();
+    QVERIFY(pages >= 2);
+    QCOMPARE(pdfPageCount(direct), pages);
+    QCOMPARE(pdfPageCount(printed), pages);
+    QCOMPARE(viewer.absolutePageNo(), pages);
+    const auto directWords = readPdfWords(direct);
+    const auto printedWords = readPdfWords(printed);
+    QCOMPARE(wordsOf(printedWords), wordsOf(directWords));
+    for (std::size_t i = 0; i < directWords.size(); ++i) {
+        QVERIFY(qAbs(directWords[i].box.left() - printedWords[i].box.left()) < 0.05);
+        QVERIFY(qAbs(directWords[i].box.top() - printedWords[i].box.top()) < 0.05);
+    }
+}
+
+void DevicesTest::pdfTextPositionsMatchTheLayout() {
+    ReportFixture fixture;
+    fillWithWrappingRows(fixture);
+    const QString file = dir_.filePath(QStringLiteral("positions.pdf"));
+    PdfDevice::write(*fixture.report, file);
+    const auto words = readPdfWords(file);
+    TextMeasurer measurer;
+    const Document& document = fixture.report->document();
+    int checked = 0;
+    for (int page = 1; page <= fixture.report->pageCount(); ++page) {
+        std::vector<const PdfWord*> onPage;
+        for (const PdfWord& word : words) {
+            if (word.page == page) {
+                onPage.push_back(&word);
+            }
+        }
+        for (const DrawCommand* run : fixture.report->page(page).texts()) {
+            const QString firstWord = run->text.section(QLatin1Char(' '), 0, 0);
+            measurer.setFont(run->resource, document.fonts()[run->resource]);
+            const double left = toMillimetres(run->x);
+            const double top = toMillimetres(run->baseline - measurer.metrics(run->resource).ascent);
+            auto match = std::find_if(onPage.begin(), onPage.end(), [&](const PdfWord* word) {
+                return word->text == firstWord && qAbs(word->box.top() - top) < 1.0 &&
+                       qAbs(word->box.left() - left) < 1.0;
+            });
+            QVERIFY2(match != onPage.end(), qPrintable(run->text));
+            QVERIFY2(qAbs((*match)->box.left() - left) <= 0.3, qPrintable(run->text));
+            QVERIFY2(qAbs((*match)->box.top() - top) <= 0.3, qPrintable(run->text));
+            ++checked;
+        }
+    }
+    QVERIFY(checked > 60);
+}
+
+void DevicesTest::pdfCarriesTitleEmbeddedSubsetsAndNoEncryption() {
+    ReportFixture fixture;
+    fixture.setRows(3);
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::darkGreen);
+    auto* image =
+        fixture.report->headerBand().add<Image>(QStringLiteral("logo"), Box::fromMillimetres(150, 0, 30, 15));
+    image->setPicture(logo);
+    const QString file = dir_.filePath(QStringLiteral("properties.pdf"));
+    PdfDevice::write(*fixture.report, file);
+    const QString info = toolOutput(QStringLiteral("pdfinfo"), file);
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Fixture"))), qPrintable(info));
+    QVERIFY(info.contains(QRegularExpression(QStringLiteral("Encrypted:\\s+no"))));
+    const QString fonts = toolOutput(QStringLiteral("pdffonts"), file);
+    const QStringList fontLines =
+        fonts.split(QLatin1Char('\n')).mid(2).filter(QRegularExpression(QStringLiteral("\\S")));
+    QVERIFY(!fontLines.isEmpty());
+    for (const QString& line : fontLines) {
+        QVERIFY2(line.contains(QRegularExpression(QStringLiteral("\\s+yes\\s+(yes|no)\\s+yes"))),
+                 qPrintable(fonts));
+    }
+    // Embedded as a subset: the whole file is far smaller than the one font file it uses.
+    const QFileInfo fontFile(
+        QStringLiteral("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"));
+    if (fontFile.exists()) {
+        QVERIFY(QFileInfo(file).size() < fontFile.size() / 4);
+    }
+    QFile pdf(file);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.readAll().contains("/FlateDecode"));
+}
+
+void DevicesTest::failedExportLeavesNoFileBehind() {
+    ReportFixture fixture;
+    fixture.setRows(80);
+    auto* name = static_cast<DataText*>(fixture.report->findElement(QStringLiteral("name")));
+    name->setFormatter([](const r208::db::Value& value) {
+        if (value.asText() == QStringLiteral("Nome 60")) {
+            throw r208::Error(QStringLiteral("falha de teste"));
+        }
+        return value.asText();
+    });
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Report.pdf"));
+    {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old report");
+    }
+    QVERIFY_THROWS_EXCEPTION(r208::Error, PdfDevice::write(*fixture.report, file));
+    QFile kept(file);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("old report"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    fixture.report->resetPages();
+    acceptDialogWith(PrintSettings::Destination::PdfFile, file);
+    QVERIFY_THROWS_EXCEPTION(r208::Error, PrinterDevice(*fixture.report).print());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    QVERIFY_THROWS_EXCEPTION(
+        r208::IoError,
+        PdfDevice::write(*fixture.report, folder.filePath(QStringLiteral("no/such/dir/x.pdf"))));
+}
+
+void DevicesTest::printDialogProposesTheDocumentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QCOMPARE(PrintDialog::defaultPdfFileName(), QDir(documents).filePath(QStringLiteral("Report.pdf")));
+    QCOMPARE(PrintDialog::defaultArchiveFileName(),
+             QDir(documents).filePath(QStringLiteral("ReportArchive.raf")));
+
+    ReportFixture fixture;
+    fixture.setRows(60);
+    PrintSettings proposed;
+    int pageCount = 0;
+    const QString file = dir_.filePath(QStringLiteral("dialog.pdf"));
+    acceptDialogWith(PrintSettings::Destination::PdfFile, file, &pageCount, &proposed);
+    QVERIFY(PrinterDevice(*fixture.report).print());
+    QCOMPARE(pageCount, 3);
+    QCOMPARE(proposed.firstPage, 1);
+    QCOMPARE(proposed.lastPage, 0);
+    QCOMPARE(proposed.copies, 1);
+    QCOMPARE(pdfPageCount(file), 3);
+    QVERIFY(toolOutput(QStringLiteral("pdfinfo"), file)
+                .contains(QRegularExpression(QStringLiteral("Title:\\s+Fixture"))));
+
+    // The dialog itself offers the two file outputs with those names.
+    PrintDialog dialog(PrinterDevice(*fixture.report).proposedSettings(), 3);
+    auto* destination = dialog.findChild<QComboBox*>();
+    destination->setCurrentIndex(destination->count() - 1);
+    QCOMPARE(dialog.settings().destination, PrintSettings::Destination::ArchiveFile);
+    QCOMPARE(dialog.settings().fileName, PrintDialog::defaultArchiveFileName());
+    destination->setCurrentIndex(destination->count() - 2);
+    QCOMPARE(dialog.settings().destination, PrintSettings::Destination::PdfFile);
+    QCOMPARE(dialog.settings().fileName, PrintDialog::defaultPdfFileName());
+}
+
+void DevicesTest::cancellingThePrintDialogPrintsNothing() {
+    ReportFixture fixture;
+    fixture.setRows(10);
+    PrinterDevice::setDialogHandler([](PrintSettings&, int) { return false; });
+    QVERIFY(!PrinterDevice(*fixture.report).print());
+    QVERIFY(QDir(dir_.path()).entryList(QDir::Files).filter(QStringLiteral("Report")).isEmpty());
+}
+
+void DevicesTest::printerDeviceWritesAnArchive() {
+    ReportFixture fixture;
+    fixture.setRows(30);
+    const QString file = dir_.filePath(QStringLiteral("printed.raf"));
+    acceptDialogWith(PrintSettings::Destination::ArchiveFile, file);
+    QVERIFY(PrinterDevice(*fixture.report).print());
+    QVERIFY(QFileInfo(file).size() > 0);
+}
+
+QTEST_MAIN(DevicesTest)
+#include "tst_devices.moc"
