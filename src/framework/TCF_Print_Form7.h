@@ -10,6 +10,10 @@ class QMenu;
 class QPrintDialog;
 class QToolButton;
 
+namespace r208::report {
+class Report;
+}
+
 namespace r208::framework {
 
 // Base of the report screens: view, print and close buttons in the tool bar, and a run
@@ -31,6 +35,10 @@ public:
     virtual void Sair1Click(QObject* Sender);
     // Printer set-up; bound to nothing here, a screen binds it to a button of its own.
     virtual void B_ConfiguraClick(QObject* Sender);
+    // Shows Report, already set to the screen device, in a new modal preview window that
+    // belongs to the application (not to this screen) and is released once it closes.
+    // Errors while the report is shown propagate to the caller.
+    void Preview(QObject* Sender, report::Report* Report);
 
     QPrintDialog* PrintDialog1;
     QToolButton* B_Imprime;
