@@ -154,8 +154,9 @@ const QString toText = QStringLiteral("2026-12-31 00:00:00");
 
 QString randomSecret(int length) {
     static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString secret;
-    for (int i = 0; i < length; ++i)
+    // The first character is a letter: the role password stands unquoted in the SET ROLE statement.
+    QString secret(QLatin1Char(alphabet[QRandomGenerator::system()->bounded(26)]));
+    for (int i = 1; i < length; ++i)
         secret += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(36)]);
     return secret;
 }

@@ -22,15 +22,12 @@ namespace {
 // distributions are not), so a seed gives the same rows everywhere.
 class Random {
 public:
+    // The seed goes through the mixing function first: neighbouring seeds must not give streams
+    // that are the same numbers shifted by one.
     explicit Random(quint64 seed)
-        : state_(seed * 0x9E3779B97F4A7C15ULL + 0x2545F4914F6CDD1DULL) {}
+        : state_(mixed(seed ^ 0x2545F4914F6CDD1DULL)) {}
 
-    quint64 next() {
-        quint64 z = (state_ += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
+    quint64 next() { return mixed(state_ += 0x9E3779B97F4A7C15ULL); }
     // A whole number from low to high, both included.
     qint64 between(qint64 low, qint64 high) {
         return low + static_cast<qint64>(next() % quint64(high - low + 1));
@@ -48,6 +45,12 @@ public:
     }
 
 private:
+    static quint64 mixed(quint64 z) {
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+
     quint64 state_;
 };
 
@@ -311,13 +314,11 @@ private:
     }
 
     QString cpf() {
-        QString number = DocumentNumber::completeCpf(random_.digits(9));
-        // Some systems stored CPFs as numbers and lost the leading zero.
-        if (random_.chance(3))
-            number = QStringLiteral("0") + number.mid(1);
-        if (number.startsWith(QLatin1Char('0')) && random_.chance(50))
-            number = number.mid(1);
-        return number;
+        // Some CPFs start with 0, and some systems stored them as numbers and lost that zero.
+        const bool leadingZero = random_.chance(3);
+        const QString number = DocumentNumber::completeCpf(
+            (leadingZero ? QStringLiteral("0") + random_.digits(8) : random_.digits(9)));
+        return leadingZero && random_.chance(50) ? number.mid(1) : number;
     }
 
     QString cnpj() { return DocumentNumber::completeCnpj(random_.digits(8) + QStringLiteral("0001")); }

@@ -62,7 +62,8 @@ ErpDatabase::ErpDatabase(const QString& folder)
 
 ErpDatabase ErpDatabase::create(const QString& folder, const QString& rolePassword) {
     if (!isValidRolePassword(rolePassword))
-        throw Error(QStringLiteral("The role password must be 29 upper-case letters and digits."));
+        throw Error(QStringLiteral(
+            "The role password must be 29 upper-case letters and digits, the first a letter."));
     const QString target = absoluteFolder(folder);
     const QDir dir(target);
     for (const QString& schema : ErpSchema::names()) {
@@ -101,7 +102,7 @@ void ErpDatabase::install() {
 }
 
 bool ErpDatabase::isValidRolePassword(const QString& password) {
-    static const QRegularExpression shape(QStringLiteral("^[A-Z0-9]{29}$"));
+    static const QRegularExpression shape(QStringLiteral("^[A-Z][A-Z0-9]{28}$"));
     return shape.match(password).hasMatch();
 }
 

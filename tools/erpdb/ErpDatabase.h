@@ -15,13 +15,15 @@ public:
     explicit ErpDatabase(const QString& folder);
 
     // Creates a new, empty database in folder (created when missing). Refuses a folder that
-    // already holds any schema file and a role password that is not 29 upper-case letters and
-    // digits; in both cases nothing is written.
+    // already holds any schema file and a role password that isValidRolePassword refuses; in both cases
+    // nothing is written.
     static ErpDatabase create(const QString& folder, const QString& rolePassword);
 
     // Makes the engine use this catalog for embedded databases. Call once at program start.
     static void install();
 
+    // 29 upper-case letters and digits. The first must be a letter: the password stands unquoted
+    // in "SET ROLE … IDENTIFIED BY", where a name cannot start with a digit.
     static bool isValidRolePassword(const QString& password);
     // A login is an Oracle-style name: a letter, then letters, digits, _ $ #; at most 128.
     static bool isValidLogin(const QString& login);

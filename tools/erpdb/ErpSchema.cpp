@@ -7,15 +7,15 @@ namespace r208::erpdb {
 namespace {
 
 // Column helpers. Oracle has no empty string, so no text column accepts ''. A DATE holds
-// the 19-character text "YYYY-MM-DD HH:MM:SS"; datetime() of a valid one gives it back unchanged,
-// which also rejects impossible days such as 30 February.
+// the 19-character text "YYYY-MM-DD HH:MM:SS"; a valid one survives the trip through a Julian
+// day number unchanged, an impossible day such as 30 February does not.
 QString text(const QString& column, int size) {
     return QStringLiteral("%1 VARCHAR2(%2) CHECK (%1 <> '')").arg(column).arg(size);
 }
 
 QString date(const QString& column) {
     return QStringLiteral("%1 DATE CHECK (%1 IS NULL OR (typeof(%1) = 'text' AND length(%1) = 19"
-                          " AND datetime(%1) IS %1))")
+                          " AND datetime(julianday(%1)) IS %1))")
         .arg(column);
 }
 

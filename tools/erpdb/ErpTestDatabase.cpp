@@ -15,8 +15,9 @@ namespace {
 
 QString randomRolePassword() {
     static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString password;
-    for (int i = 0; i < 29; ++i)
+    // The first character is a letter: the password stands unquoted in the SET ROLE statement.
+    QString password(QLatin1Char(alphabet[QRandomGenerator::system()->bounded(26)]));
+    for (int i = 1; i < 29; ++i)
         password += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(36)]);
     return password;
 }

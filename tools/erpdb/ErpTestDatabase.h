@@ -20,7 +20,7 @@ public:
     static constexpr const char* user = "ANALISTA";
     static constexpr const char* password = "senha do analista";
     // Companies granted to the user; 4 exists but is not granted.
-    static constexpr qint64 grantedCompanies[] = {1, 2, 3};
+    static constexpr qint64 grantedCompanies[] = {1, 2, 3, 123};
 
     // With fixtureRows false the schemas stay empty (users, role and grants are still there).
     explicit ErpTestDatabase(bool fixtureRows = true);

@@ -51,7 +51,8 @@ const QMap<QString, QString> verbHelp{
      QStringLiteral("Usage: erpdb create DIR\n"
                     "Creates a new, empty database in DIR (created when missing). Refuses a folder that\n"
                     "already holds a database. The role password of TALIX_USER is read from the\n"
-                    "environment variable TALIX_ROLE_PASSWORD: 29 upper-case letters and digits.\n")},
+                    "environment variable TALIX_ROLE_PASSWORD: 29 upper-case letters and digits, the first a "
+                    "letter.\n")},
     {QStringLiteral("user"),
      QStringLiteral("Usage: erpdb user DIR LOGIN\n"
                     "Adds the user LOGIN, or changes its password. The password is the first line of\n"
