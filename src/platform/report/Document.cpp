@@ -39,7 +39,16 @@ const Page& Document::page(int number) const {
     if (number < 1 || number > pageCount()) {
         throw Error(QStringLiteral("Página %1 não existe").arg(number));
     }
+    if (!pages_[static_cast<std::size_t>(number - 1)]) {
+        throw Error(QStringLiteral("A página %1 já foi descartada").arg(number));
+    }
     return *pages_[static_cast<std::size_t>(number - 1)];
+}
+
+void Document::discardPage(int number) {
+    if (number >= 1 && number <= pageCount()) {
+        pages_[static_cast<std::size_t>(number - 1)].reset();
+    }
 }
 
 void Document::addPage(std::shared_ptr<const Page> page) {

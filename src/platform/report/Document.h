@@ -31,6 +31,9 @@ public:
     // number counts from 1.
     const Page& page(int number) const;
     void addPage(std::shared_ptr<const Page> page);
+    // Frees a page's display list once a file device has written it; the page cannot be
+    // shown again until the report generates its pages anew.
+    void discardPage(int number);
 
 private:
     Micrometres paperWidth_ = 0;

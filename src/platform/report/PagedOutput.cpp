@@ -9,7 +9,7 @@
 
 namespace r208::report {
 
-int PagedOutput::paint(Report& report, QPagedPaintDevice& device, int first, int last) {
+int PagedOutput::paint(Report& report, QPagedPaintDevice& device, int first, int last, bool discard) {
     QPainter painter;
     if (!painter.begin(&device)) {
         throw IoError(QStringLiteral("Não foi possível iniciar a impressão do relatório"));
@@ -23,6 +23,9 @@ int PagedOutput::paint(Report& report, QPagedPaintDevice& device, int first, int
         }
         PageRenderer renderer(report.document(), scale);
         renderer.paint(painter, report.page(number));
+        if (discard) {
+            report.discardPage(number);
+        }
         ++painted;
     }
     if (!painter.end()) {

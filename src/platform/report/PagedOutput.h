@@ -11,7 +11,9 @@ class Report;
 class PagedOutput {
 public:
     // Pages from first to last, counting from 1; last 0 means to the end of the report.
-    static int paint(Report& report, QPagedPaintDevice& device, int first = 1, int last = 0);
+    // discard: free each page once painted (for a generation made only for this output).
+    static int paint(Report& report, QPagedPaintDevice& device, int first = 1, int last = 0,
+                     bool discard = false);
 };
 
 } // namespace r208::report

@@ -9,7 +9,7 @@
 
 namespace r208::report {
 
-void PdfDevice::write(Report& report, const QString& fileName, int firstPage, int lastPage) {
+void PdfDevice::write(Report& report, const QString& fileName, int firstPage, int lastPage, Pages pages) {
     if (fileName.isEmpty()) {
         throw IoError(QStringLiteral("Nenhum arquivo PDF foi indicado"));
     }
@@ -25,7 +25,7 @@ void PdfDevice::write(Report& report, const QString& fileName, int firstPage, in
         writer.setCreator(QStringLiteral("R208"));
         writer.setPageLayout(report.pageSetup().fullPageLayout());
         try {
-            PagedOutput::paint(report, writer, firstPage, lastPage);
+            PagedOutput::paint(report, writer, firstPage, lastPage, pages == Pages::Discard);
         } catch (...) {
             file.cancelWriting();
             throw;

@@ -12,7 +12,10 @@ class Report;
 // neither a truncated file nor a changed old one.
 class PdfDevice {
 public:
-    static void write(Report& report, const QString& fileName, int firstPage = 1, int lastPage = 0);
+    enum class Pages { Keep, Discard };
+    // Discard frees each page once written: for a generation made only for this file.
+    static void write(Report& report, const QString& fileName, int firstPage = 1, int lastPage = 0,
+                      Pages pages = Pages::Keep);
 };
 
 } // namespace r208::report

@@ -39,8 +39,10 @@ void Report::printToDevices() {
         PrinterDevice(*this).print();
         break;
     case Device::PdfFile:
+        // A fresh generation written straight to a file need not keep its pages.
         resetPages();
-        PdfDevice::write(*this, outputFileName_);
+        PdfDevice::write(*this, outputFileName_, 1, 0, PdfDevice::Pages::Discard);
+        resetPages();
         break;
     case Device::ArchiveFile:
         resetPages();
@@ -96,6 +98,12 @@ const Page& Report::page(int number) {
         throw Error(QStringLiteral("O relatório não tem a página %1").arg(number));
     }
     return document_->page(number);
+}
+
+void Report::discardPage(int number) {
+    if (document_ && !fixed_) {
+        document_->discardPage(number);
+    }
 }
 
 int Report::pageCount() {

@@ -61,6 +61,7 @@ public:
     // Generates up to page number (counting from 1); false when the report has fewer.
     bool hasPage(int number);
     const Page& page(int number);
+    void discardPage(int number);
     int pageCount();
     // The generated pages so far, with their fonts and images.
     const Document& document();
