@@ -3,9 +3,12 @@
 #include "host/ExportStatus.h"
 #include "host/ModuleEntryPoints.h"
 #include "platform/ui/ModuleApplication.h"
+#include "search/HostLookUps.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <optional>
 
 #if defined(_WIN32)
 #define R208_EXPORT extern "C" __declspec(dllexport)
@@ -36,6 +39,30 @@ R208_EXPORT int R208_CALL LibExit() {
 
 R208_EXPORT const char* R208_CALL R208_LastError() {
     return ExportStatus::lastErrorText();
+}
+
+namespace {
+
+// The text a look-up export hands back, valid until the next look-up.
+QByteArray lookUpText;
+
+void handBack(const std::optional<QString>& text, const char** value) {
+    lookUpText = text ? text->toUtf8() : QByteArray();
+    if (value) {
+        *value = text ? lookUpText.constData() : nullptr;
+    }
+}
+
+} // namespace
+
+// Look-ups for trying the search dialogs from a host. *value gets zero-terminated UTF-8 text
+// owned by the module, valid until the next look-up, or a null pointer when the user cancelled.
+R208_EXPORT int R208_CALL R208_PesquisaProdutores(const char** value) {
+    return ExportStatus::run([&] {
+        handBack(std::nullopt, value);
+        ModuleEntryPoints::ensureLoaded();
+        handBack(r208::search::HostLookUps::producers(), value);
+    });
 }
 
 namespace {

@@ -1,13 +1,331 @@
 #include "search/TF_PesquisaGlobal7.h"
 
+#include "platform/core/Abort.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/EventGuard.h"
+#include "search/PopupMenuKeys.h"
+#include "search/SearchWidgets.h"
+#include "search/WaitCursor.h"
+#include "search/WrappedStatement.h"
+#include "session/TGlobal_Library.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
 namespace r208::search {
 
 TF_PesquisaGlobal7* F_PesquisaGlobal7 = nullptr;
 
+namespace {
+
+// The data set closes when Open returns, whatever way it leaves.
+class ClosesOnExit {
+public:
+    explicit ClosesOnExit(db::ClientDataSet& dataSet)
+        : dataSet_(dataSet) {}
+    ~ClosesOnExit() { dataSet_.close(); }
+    ClosesOnExit(const ClosesOnExit&) = delete;
+    ClosesOnExit& operator=(const ClosesOnExit&) = delete;
+
+private:
+    db::ClientDataSet& dataSet_;
+};
+
+// A 1-based position as a 0-based index into a list of count entries; -1 outside it.
+int indexOfPosition(qint32 position, int count) {
+    const qint64 index = static_cast<qint64>(position) - 1;
+    return index >= 0 && index < count ? static_cast<int>(index) : -1;
+}
+
+} // namespace
+
 TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent)
+    , keys_(new PopupMenuKeys(this)) {
     setObjectName(QStringLiteral("F_PesquisaGlobal7"));
     setWindowTitle(QStringLiteral("Pesquisa "));
+    query.setObjectName(QStringLiteral("query"));
+    cdsMain.setObjectName(QStringLiteral("cdsMain"));
+    cdsMain.setQuery(&query);
+
+    buildToolBar();
+    buildSearchPanel();
+    buildGrid();
+    buildMenus();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel_ToolBar);
+    layout->addWidget(Panel1);
+    layout->addWidget(DBGrid1, 1);
+    resize(506, 360);
+    bindHandlers();
+    keys_->watchWindow();
+    Word_Search->setFocus();
+}
+
+TF_PesquisaGlobal7::~TF_PesquisaGlobal7() {
+    // The grid's model follows the data set; let it go before the data set does.
+    DBGrid1->setDataSet(nullptr);
+}
+
+void TF_PesquisaGlobal7::buildToolBar() {
+    Panel_ToolBar = SearchWidgets::toolBar(this);
+    B_OK = SearchWidgets::toolButton(Panel_ToolBar, "B_OK", QStringLiteral("&OK"));
+    B_Cancela = SearchWidgets::toolButton(Panel_ToolBar, "B_Cancela", QStringLiteral("&Cancela"));
+    B_Localiza = SearchWidgets::toolButton(Panel_ToolBar, "B_Localiza", QStringLiteral("&Localizar"));
+    B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
+    B_Localiza->setEnabled(false);
+    QFrame* divider = SearchWidgets::divider(Panel_ToolBar);
+    auto* bar = new QHBoxLayout(Panel_ToolBar);
+    bar->setContentsMargins(4, 2, 4, 2);
+    bar->addWidget(B_OK);
+    bar->addWidget(B_Cancela);
+    bar->addWidget(divider);
+    bar->addWidget(B_Localiza);
+    bar->addStretch(1);
+}
+
+void TF_PesquisaGlobal7::buildSearchPanel() {
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::StyledPanel);
+    ComboBox1 = new QComboBox(Panel1);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox2 = new QComboBox(Panel1);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->addItems(SearchPredicate::operatorItems());
+    Word_Search = new QLineEdit(Panel1);
+    Word_Search->setObjectName(QStringLiteral("Word_Search"));
+    RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), Panel1);
+    RadioMaiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
+    RadioMaiuscula->setChecked(true);
+    RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), Panel1);
+    RadioMinuscula->setObjectName(QStringLiteral("RadioMinuscula"));
+    RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), Panel1);
+    RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
+    auto* grid = new QGridLayout(Panel1);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->addWidget(ComboBox1, 0, 0);
+    grid->addWidget(ComboBox2, 0, 1);
+    grid->addWidget(Word_Search, 0, 2);
+    auto* cases = new QHBoxLayout();
+    cases->addWidget(RadioMaiuscula);
+    cases->addWidget(RadioMinuscula);
+    cases->addWidget(RadioIdentico);
+    cases->addStretch(1);
+    grid->addLayout(cases, 1, 0, 1, 3);
+    grid->setColumnStretch(0, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 3);
+}
+
+void TF_PesquisaGlobal7::buildGrid() {
+    DBGrid1 = new ui::DataGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setReadOnly(true);
+    DBGrid1->setTabKeyNavigation(true);
+    DBGrid1->setShowGrid(true);
+    DBGrid1->verticalHeader()->setVisible(true);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 6);
+    QHeaderView* titles = DBGrid1->horizontalHeader();
+    titles->setSectionsClickable(true);
+    titles->setSectionResizeMode(QHeaderView::Interactive);
+    titles->setMouseTracking(true);
+    DBGrid1->setDataSet(&cdsMain);
+}
+
+void TF_PesquisaGlobal7::buildMenus() {
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Pesquisar1 = SearchWidgets::menuItem(PopupMenu1, "Pesquisar1", QStringLiteral("&Localizar"),
+                                         QKeySequence(Qt::Key_F3));
+    PopupMenu1->addSeparator();
+    OK1 = SearchWidgets::menuItem(PopupMenu1, "OK1", QStringLiteral("OK"), QKeySequence(Qt::Key_Return));
+    Cancela1 = SearchWidgets::menuItem(PopupMenu1, "Cancela1", QStringLiteral("Cancela"),
+                                       QKeySequence(Qt::Key_Escape));
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    Localizar1 = SearchWidgets::menuItem(PopupMenu2, "Localizar1", QStringLiteral("Localizar"),
+                                         QKeySequence(Qt::Key_Return));
+    keys_->assign(this, PopupMenu1);
+    keys_->assign(DBGrid1, PopupMenu1);
+    keys_->assign(Word_Search, PopupMenu2);
+}
+
+void TF_PesquisaGlobal7::bindHandlers() {
+    using ui::EventGuard;
+    connect(B_OK, &QToolButton::clicked, this, EventGuard::guarded(this, [this] { B_OKClick(); }));
+    connect(B_Cancela, &QToolButton::clicked, this, EventGuard::guarded(this, [this] { B_CancelaClick(); }));
+    connect(B_Localiza, &QToolButton::clicked, this,
+            EventGuard::guarded(this, [this] { B_LocalizaClick(); }));
+    connect(Pesquisar1, &QAction::triggered, this, EventGuard::guarded(this, [this] { B_LocalizaClick(); }));
+    connect(OK1, &QAction::triggered, this, EventGuard::guarded(this, [this] { B_OKClick(); }));
+    connect(Cancela1, &QAction::triggered, this, EventGuard::guarded(this, [this] { B_CancelaClick(); }));
+    connect(Localizar1, &QAction::triggered, this, EventGuard::guarded(this, [this] { Localizar1Click(); }));
+    connect(Word_Search, &QLineEdit::textChanged, this,
+            EventGuard::guarded(this, [this] { Word_SearchChange(); }));
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { ui::EventGuard::run(this, [this, column] { DBGrid1TitleClick(column); }); });
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
+            EventGuard::guarded(this, [this] { DBGrid1DblClick(); }));
+    connect(&cdsMain, &db::ClientDataSet::opened, this,
+            EventGuard::guarded(this, [this] { cdsMainAfterOpen(); }));
+}
+
+SearchPredicate::Predicate TF_PesquisaGlobal7::Predicado(const QString& operador, const QString& valor) {
+    return SearchPredicate::Predicado(operador, valor);
+}
+
+QVariant TF_PesquisaGlobal7::Open(const QString& SQL, qint32 ResultField, qint32 DefaultField,
+                                  qint32 DefaultOperator, pgStyle Style, const QString& OrderField) {
+    query.setConnection(&session::TGlobal_Library::primaryConnection());
+    cdsMain.close();
+    WrappedStatement::write(query, QStringLiteral("SELECT * FROM ("), SQL, QStringLiteral(")"));
+    const QString orderColumn = SearchPredicate::trimmed(OrderField);
+    if (!orderColumn.isEmpty()) {
+        WrappedStatement::placeOrderBy(query, orderColumn);
+    }
+    const ClosesOnExit closes(cdsMain);
+    cdsMain.open();
+    if (Style == pgWordSearch) {
+        showSearchPanel(true);
+        fillColumnList(DefaultField, DefaultOperator);
+        Tag = 1;
+    } else {
+        showSearchPanel(false);
+        Tag = 0;
+    }
+    if (exec() != Accepted) {
+        return {};
+    }
+    return resultValue(ResultField);
+}
+
+void TF_PesquisaGlobal7::showSearchPanel(bool shown) {
+    Panel1->setVisible(shown);
+    B_Localiza->setVisible(shown);
+    if (auto* divider = Panel_ToolBar->findChild<QFrame*>(QStringLiteral("Divider"))) {
+        divider->setVisible(shown);
+    }
+    Pesquisar1->setEnabled(shown);
+}
+
+void TF_PesquisaGlobal7::fillColumnList(qint32 DefaultField, qint32 DefaultOperator) {
+    ComboBox1->clear();
+    int rowidEntry = -1;
+    for (int column = 0; column < cdsMain.fieldCount(); ++column) {
+        const QString name = cdsMain.field(column).fieldName();
+        ComboBox1->addItem(name);
+        if (name.toUpper() == QLatin1String("ROWID")) {
+            rowidEntry = column;
+        }
+    }
+    int selected = indexOfPosition(DefaultField, ComboBox1->count());
+    if (rowidEntry >= 0) {
+        ComboBox1->removeItem(rowidEntry);
+        if (selected == rowidEntry) {
+            selected = -1;
+        } else if (selected > rowidEntry) {
+            --selected;
+        }
+    }
+    ComboBox1->setCurrentIndex(selected);
+    ComboBox2->setCurrentIndex(indexOfPosition(DefaultOperator, ComboBox2->count()));
+}
+
+QVariant TF_PesquisaGlobal7::resultValue(qint32 ResultField) {
+    // After a rejected search the data set stays closed: there is no row to return.
+    if (!cdsMain.active()) {
+        return {};
+    }
+    const int index = static_cast<int>(std::clamp<qint64>(static_cast<qint64>(ResultField) - 1, -1, INT_MAX));
+    return cdsMain.field(index).value().toVariant();
+}
+
+CaseOption::Kind TF_PesquisaGlobal7::caseOption() const {
+    if (RadioMinuscula->isChecked()) {
+        return CaseOption::Minusculas;
+    }
+    return RadioIdentico->isChecked() ? CaseOption::Identico : CaseOption::Maiusculas;
+}
+
+void TF_PesquisaGlobal7::reopen() {
+    cdsMain.close();
+    cdsMain.open();
+}
+
+void TF_PesquisaGlobal7::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    ui::EventGuard::run(this, [this] { FormShow(); });
+}
+
+void TF_PesquisaGlobal7::FormShow() {
+    if (Tag == 1) {
+        Word_Search->setFocus();
+        Word_Search->selectAll();
+    } else {
+        DBGrid1->setFocus();
+    }
+}
+
+void TF_PesquisaGlobal7::B_OKClick() {
+    accept();
+}
+
+void TF_PesquisaGlobal7::B_CancelaClick() {
+    reject();
+}
+
+void TF_PesquisaGlobal7::B_LocalizaClick() {
+    WaitCursor wait;
+    const QString column = ComboBox1->currentIndex() < 0 ? QString() : ComboBox1->currentText();
+    const QString item = ComboBox2->currentIndex() < 0 ? QString() : ComboBox2->currentText();
+    WrappedStatement::placeWordSearch(query, column, caseOption(), item, Word_Search->text());
+    reopen();
+    wait.restore();
+    if (cdsMain.recordCount() == 1) {
+        B_OKClick();
+    } else if (cdsMain.recordCount() > 1) {
+        cdsMain.first();
+        throw Abort();
+    }
+}
+
+void TF_PesquisaGlobal7::Localizar1Click() {
+    B_LocalizaClick();
+    DBGrid1->setFocus();
+}
+
+void TF_PesquisaGlobal7::Word_SearchChange() {
+    B_Localiza->setEnabled(!Word_Search->text().isEmpty());
+}
+
+void TF_PesquisaGlobal7::DBGrid1TitleClick(int column) {
+    WaitCursor wait;
+    WrappedStatement::placeOrderBy(query, cdsMain.field(column).fieldName());
+    reopen();
+}
+
+void TF_PesquisaGlobal7::DBGrid1DblClick() {
+    B_OKClick();
+}
+
+void TF_PesquisaGlobal7::cdsMainAfterOpen() {
+    for (int column = 0; column < cdsMain.fieldCount(); ++column) {
+        DBGrid1->setColumnHidden(column,
+                                 cdsMain.field(column).fieldName().toUpper() == QLatin1String("ROWID"));
+    }
+    DBGrid1->resizeColumnsToContents();
 }
 
 } // namespace r208::search

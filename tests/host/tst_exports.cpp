@@ -14,6 +14,7 @@ using SetEmpresaFn = int (*)(double);
 using ExReportFn = int (*)(void*, unsigned char);
 using LibExitFn = int (*)();
 using LastErrorFn = const char* (*)();
+using LookUpFn = int (*)(const char**);
 
 const QString rolePassword = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ012");
 const QString userPassword = QStringLiteral("senha-do-joao");
@@ -77,8 +78,8 @@ void TestExports::onlyTheExportsAreVisible() {
         }
     }
     functions.sort();
-    QCOMPARE(functions,
-             (QStringList{"DBSyncXE", "Ex_F_RSustentabilidade", "LibExit", "R208_LastError", "SetEmpresa"}));
+    QCOMPARE(functions, (QStringList{"DBSyncXE", "Ex_F_RSustentabilidade", "LibExit", "R208_LastError",
+                                     "R208_PesquisaProdutores", "SetEmpresa"}));
 }
 
 void TestExports::callsBeforeConnectingFailCleanly() {
@@ -86,6 +87,12 @@ void TestExports::callsBeforeConnectingFailCleanly() {
     QVERIFY2(lastError().contains(QStringLiteral("DBSyncXE")), qPrintable(lastError()));
     QVERIFY(Ex_F_RSustentabilidade(nullptr, 1) != 0);
     QVERIFY(!lastError().isEmpty());
+    const auto PesquisaProdutores = reinterpret_cast<LookUpFn>(library.resolve("R208_PesquisaProdutores"));
+    QVERIFY(PesquisaProdutores);
+    const char* value = "unchanged";
+    QVERIFY(PesquisaProdutores(&value) != 0);
+    QVERIFY(value == nullptr);
+    QVERIFY2(lastError().contains(QStringLiteral("DBSyncXE")), qPrintable(lastError()));
 }
 
 void TestExports::wrongPasswordsFailWithClearTextsAndTheModuleRecovers() {

@@ -19,6 +19,8 @@ HostWindow::HostWindow(ModuleLibrary& module, QWidget* parent)
                        [this] { openReport(true); });
     reports->addAction(QStringLiteral("R208 - Relatório Sustentabilidade (janela independente)"), this,
                        [this] { openReport(false); });
+    QMenu* lookUps = menuBar()->addMenu(QStringLiteral("Pesquisas"));
+    lookUps->addAction(QStringLiteral("Produtores"), this, [this] { lookUpProducer(); });
 
     auto* central = new QWidget(this);
     auto* layout = new QFormLayout(central);
@@ -35,6 +37,18 @@ HostWindow::HostWindow(ModuleLibrary& module, QWidget* parent)
 
 void HostWindow::openReport(bool modal) {
     showModuleError(module_.openReport(modal));
+}
+
+void HostWindow::lookUpProducer() {
+    std::optional<QString> producer;
+    const QString error = module_.lookUpProducer(producer);
+    if (!error.isEmpty()) {
+        showModuleError(error);
+        return;
+    }
+    QMessageBox::information(this, windowTitle(),
+                             producer ? QStringLiteral("Produtor escolhido: %1").arg(*producer)
+                                      : QStringLiteral("Nenhum produtor escolhido."));
 }
 
 void HostWindow::applyCompany() {

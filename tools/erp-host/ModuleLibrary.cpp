@@ -37,6 +37,8 @@ bool ModuleLibrary::load(QString& error) {
     openReport_ = reinterpret_cast<decltype(openReport_)>(library_.resolve("Ex_F_RSustentabilidade"));
     libExit_ = reinterpret_cast<decltype(libExit_)>(library_.resolve("LibExit"));
     lastError_ = reinterpret_cast<decltype(lastError_)>(library_.resolve("R208_LastError"));
+    lookUpProducer_ =
+        reinterpret_cast<decltype(lookUpProducer_)>(library_.resolve("R208_PesquisaProdutores"));
     if (!dbSync_ || !setEmpresa_ || !openReport_ || !libExit_ || !lastError_) {
         error = QStringLiteral("%1 does not export the module's functions").arg(library_.fileName());
         return false;
@@ -70,5 +72,18 @@ QString ModuleLibrary::exit() {
     }
     const QString error = errorOf(libExit_());
     libExit_ = nullptr;
+    return error;
+}
+
+QString ModuleLibrary::lookUpProducer(std::optional<QString>& chosen) {
+    chosen.reset();
+    if (!lookUpProducer_) {
+        return QStringLiteral("%1 has no producer look-up").arg(library_.fileName());
+    }
+    const char* value = nullptr;
+    const QString error = errorOf(lookUpProducer_(&value));
+    if (error.isEmpty() && value) {
+        chosen = QString::fromUtf8(value);
+    }
     return error;
 }

@@ -2,6 +2,7 @@
 
 #include <QLibrary>
 #include <QString>
+#include <optional>
 
 // The module library as a host sees it: loaded with QLibrary, reached only through its exports.
 class ModuleLibrary {
@@ -15,6 +16,8 @@ public:
     QString setCompany(double company);
     QString openReport(bool modal);
     QString exit();
+    // The module's look-ups over the demo data: chosen is left empty when the user cancels.
+    QString lookUpProducer(std::optional<QString>& chosen);
 
     static QString defaultPath();
 
@@ -27,4 +30,6 @@ private:
     int (*openReport_)(void*, unsigned char) = nullptr;
     int (*libExit_)() = nullptr;
     const char* (*lastError_)() = nullptr;
+    // Optional exports: a module without them still loads.
+    int (*lookUpProducer_)(const char**) = nullptr;
 };
