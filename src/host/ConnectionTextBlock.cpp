@@ -1,6 +1,7 @@
 #include "host/ConnectionTextBlock.h"
 
 #include "platform/core/SystemCodePage.h"
+#include "platform/db/Connection.h"
 
 #include <QRegularExpression>
 
@@ -39,6 +40,18 @@ bool ConnectionTextBlock::contains(const QString& name) const {
         }
     }
     return false;
+}
+
+void ConnectionTextBlock::applyTo(db::Connection& connection) const {
+    connection.params().setValue(QStringLiteral("Database"), value(QStringLiteral("SERVER NAME")));
+    connection.params().setValue(QStringLiteral("User_Name"), value(QStringLiteral("USER NAME")));
+    connection.params().setValue(QStringLiteral("Password"), value(QStringLiteral("PASSWORD")));
+    const QString company = value(QStringLiteral("DEFAULT COMPANY"));
+    if (company.isEmpty()) {
+        connection.params().remove(QStringLiteral("DEFAULT COMPANY"));
+    } else {
+        connection.params().setValue(QStringLiteral("DEFAULT COMPANY"), company);
+    }
 }
 
 } // namespace r208::host

@@ -4,6 +4,10 @@
 #include <QPair>
 #include <QString>
 
+namespace r208::db {
+class Connection;
+}
+
 namespace r208::host {
 
 // The connection text block a host hands over: 8-bit text in the system's code page,
@@ -18,6 +22,11 @@ public:
     // The value of the first line with that name, or an empty text.
     QString value(const QString& name) const;
     bool contains(const QString& name) const;
+
+    // Writes SERVER NAME, USER NAME and PASSWORD into the connection's Database, User_Name and
+    // Password, and DEFAULT COMPANY into its entry of that name (removed when empty), as the
+    // module does before it connects.
+    void applyTo(db::Connection& connection) const;
 
 private:
     QList<QPair<QString, QString>> entries_;

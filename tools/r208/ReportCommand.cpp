@@ -1,0 +1,179 @@
+#include "r208/ReportCommand.h"
+
+#include "r208/CommandSession.h"
+#include "r208/CsvReportWriter.h"
+#include "r208/OutputTarget.h"
+
+#include "platform/core/DateTimeValue.h"
+#include "platform/core/Error.h"
+#include "reports/sustentabilidade/SustentabilidadeData.h"
+#include "session/SharedDatabaseRoutines.h"
+
+#include <QCommandLineParser>
+#include <QDate>
+
+namespace r208::cli {
+
+namespace {
+
+// A request that cannot be run as given, as opposed to work that failed.
+class RequestError : public Error {
+public:
+    using Error::Error;
+};
+
+const QString connectionOption = QStringLiteral("connection");
+const QString companyOption = QStringLiteral("company");
+const QString lineOption = QStringLiteral("line");
+const QString fromOption = QStringLiteral("from");
+const QString toOption = QStringLiteral("to");
+const QString csvOption = QStringLiteral("csv");
+const QString helpOption = QStringLiteral("help");
+
+double wholeNumber(const QCommandLineParser& parser, const QString& option) {
+    const QString text = parser.value(option);
+    bool ok = false;
+    const qint64 number = text.toLongLong(&ok);
+    if (!ok) {
+        throw RequestError(QStringLiteral("--%1 must be a whole number, not \"%2\".").arg(option, text));
+    }
+    return static_cast<double>(number);
+}
+
+double date(const QCommandLineParser& parser, const QString& option) {
+    if (!parser.isSet(option)) {
+        throw RequestError(QStringLiteral("--%1 dd/mm/yyyy is required.").arg(option));
+    }
+    const QString text = parser.value(option);
+    const QDate value = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+    if (!value.isValid()) {
+        throw RequestError(
+            QStringLiteral("--%1 must be a date written dd/mm/yyyy, not \"%2\".").arg(option, text));
+    }
+    return DateTimeValue::fromDate(value);
+}
+
+} // namespace
+
+ReportCommand::ReportCommand(QTextStream& out, QTextStream& err)
+    : out_(out)
+    , err_(err) {}
+
+QString ReportCommand::helpText() {
+    return QStringLiteral(
+        "Usage: r208 --connection FILE --from dd/mm/yyyy --to dd/mm/yyyy [--company N] [--line N]\n"
+        "            --csv FILE|-\n"
+        "Writes the sustainability report (R208) without its screen.\n"
+        "\n"
+        "  --connection FILE   the connection text block, as the ERP hands it to the module:\n"
+        "                      SERVER NAME=, USER NAME=, PASSWORD= and DEFAULT COMPANY= lines.\n"
+        "                      The role password comes from the module's setting (environment\n"
+        "                      variable TALIX_ROLE_PASSWORD, else RolePassword in section\n"
+        "                      [Session] of V82220_UD16358.ini beside this program).\n"
+        "  --from dd/mm/yyyy   first slaughter date (required)\n"
+        "  --to dd/mm/yyyy     last slaughter date (required)\n"
+        "  --company N         company code; 0 = every company the user may see\n"
+        "                      (default: the session's current company)\n"
+        "  --line N            production line id; 0 = every line (default 0)\n"
+        "  --csv FILE|-        writes the report rows as CSV (UTF-8, RFC 4180) to FILE, or to\n"
+        "                      standard output for -\n"
+        "  --help              shows this text\n"
+        "\n"
+        "Exit status: 0 done, 1 connection, database or file error, 2 wrong command line or\n"
+        "dates out of order.\n");
+}
+
+int ReportCommand::run(const QStringList& arguments) {
+    try {
+        const Request request = parse(arguments);
+        if (request.help) {
+            out_ << helpText();
+            out_.flush();
+            return succeeded;
+        }
+        produce(request);
+        return succeeded;
+    } catch (const RequestError& error) {
+        err_ << error.message() << Qt::endl;
+        return wrongRequest;
+    } catch (const Error& error) {
+        err_ << "r208: " << error.message() << Qt::endl;
+        return failed;
+    } catch (const std::exception& error) {
+        err_ << "r208: " << QString::fromUtf8(error.what()) << Qt::endl;
+        return failed;
+    }
+}
+
+ReportCommand::Request ReportCommand::parse(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOptions({
+        {connectionOption, QString(), QStringLiteral("FILE")},
+        {companyOption, QString(), QStringLiteral("N")},
+        {lineOption, QString(), QStringLiteral("N")},
+        {fromOption, QString(), QStringLiteral("DATE")},
+        {toOption, QString(), QStringLiteral("DATE")},
+        {csvOption, QString(), QStringLiteral("FILE")},
+        {helpOption, QString()},
+    });
+    if (!parser.parse(QStringList{QStringLiteral("r208")} + arguments)) {
+        throw RequestError(parser.errorText() + QStringLiteral("\n") + helpText());
+    }
+    Request request;
+    if (parser.isSet(helpOption)) {
+        request.help = true;
+        return request;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        throw RequestError(
+            QStringLiteral("Unexpected argument \"%1\".\n").arg(parser.positionalArguments().first()) +
+            helpText());
+    }
+    if (!parser.isSet(connectionOption)) {
+        throw RequestError(QStringLiteral("--connection FILE is required.\n") + helpText());
+    }
+    request.connectionFile = parser.value(connectionOption);
+    if (parser.isSet(companyOption)) {
+        request.company = wholeNumber(parser, companyOption);
+    }
+    if (parser.isSet(lineOption)) {
+        request.line = wholeNumber(parser, lineOption);
+    }
+    request.from = date(parser, fromOption);
+    request.to = date(parser, toOption);
+    request.csvTarget = parser.value(csvOption);
+    if (!hasOutput(request)) {
+        throw RequestError(QStringLiteral("Say where the report goes: --csv FILE|-.\n") + helpText());
+    }
+    // The screen refuses the run before it fetches anything; so does the command.
+    if (!sustentabilidade::SustentabilidadeData::datesInOrder(request.from, request.to)) {
+        throw RequestError(sustentabilidade::SustentabilidadeData::dateOrderWarning());
+    }
+    return request;
+}
+
+bool ReportCommand::hasOutput(const Request& request) {
+    return !request.csvTarget.isEmpty();
+}
+
+void ReportCommand::produce(const Request& request) {
+    CommandSession session(request.connectionFile);
+    sustentabilidade::SustentabilidadeData data;
+    // Without --company the report runs for the session's current company, which the screen
+    // preselects too.
+    const double company = request.company
+                               ? *request.company
+                               : static_cast<double>(session::SharedDatabaseRoutines::currentCompany());
+    data.fetchReportRows(company, request.line, request.from, request.to);
+    writeOutputs(request, data);
+}
+
+void ReportCommand::writeOutputs(const Request& request, const sustentabilidade::SustentabilidadeData& data) {
+    if (!request.csvTarget.isEmpty()) {
+        const CsvReportWriter writer(sustentabilidade::SustentabilidadeData::reportColumns());
+        OutputTarget(request.csvTarget).write(writer.write(data.cds_Relatorio));
+    }
+}
+
+} // namespace r208::cli

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <optional>
+
+namespace r208::sustentabilidade {
+class SustentabilidadeData;
+}
+
+namespace r208::cli {
+
+// The sustainability report without a screen: connects as the module does, fetches the report
+// rows for a company, production line and date range, and writes them out.
+class ReportCommand {
+public:
+    // Exit statuses.
+    static constexpr int succeeded = 0;
+    static constexpr int failed = 1;       // connection, database or file errors
+    static constexpr int wrongRequest = 2; // command line errors and dates out of order
+
+    ReportCommand(QTextStream& out, QTextStream& err);
+
+    // Runs with the arguments that follow the program name; every failure prints a message.
+    int run(const QStringList& arguments);
+
+    static QString helpText();
+
+private:
+    struct Request {
+        QString connectionFile;
+        std::optional<double> company; // none: the session's current company
+        double line = 0;
+        double from = 0;
+        double to = 0;
+        QString csvTarget;
+        bool help = false;
+    };
+
+    static Request parse(const QStringList& arguments);
+    static bool hasOutput(const Request& request);
+    void produce(const Request& request);
+    static void writeOutputs(const Request& request, const sustentabilidade::SustentabilidadeData& data);
+
+    QTextStream& out_;
+    QTextStream& err_;
+};
+
+} // namespace r208::cli
