@@ -147,14 +147,19 @@ void TGlobal_Library::SaveLog(const QString& msg, const QString& Nome) {
     // An existing log is always appended to, never started anew: a file that cannot be
     // read at this moment still holds the day's earlier entries.
     QFile file(folder + fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    // Unbuffered, so that a failed write is known here and the entry can be taken back
+    // whole: a full disk leaves the earlier entries as they were, not a half line after them.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         throw IoError(QStringLiteral("Could not open the log file %1: %2")
                           .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
     }
     const QByteArray bytes = SystemCodePage::encode(logLine(msg));
+    const qint64 sizeBefore = file.size();
     if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString errorText = file.errorString();
+        file.resize(sizeBefore);
         throw IoError(QStringLiteral("Could not write the log file %1: %2")
-                          .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+                          .arg(QDir::toNativeSeparators(file.fileName()), errorText));
     }
     file.close();
 }

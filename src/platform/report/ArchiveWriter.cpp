@@ -2,12 +2,12 @@
 
 #include "platform/core/IoError.h"
 #include "platform/report/ArchiveFormat.h"
+#include "platform/report/OutputFile.h"
 #include "platform/report/Report.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDataStream>
-#include <QSaveFile>
 
 namespace r208::report {
 
@@ -76,17 +76,11 @@ void ArchiveWriter::write(Report& report, const QString& fileName, int firstPage
     }
     const QByteArray payload = qCompress(raw, 6);
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw IoError(
-            QStringLiteral("Não foi possível criar o arquivo \"%1\": %2").arg(fileName, file.errorString()));
-    }
-    file.write(header(payload));
-    file.write(payload);
-    if (!file.commit()) {
-        throw IoError(
-            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, file.errorString()));
-    }
+    OutputFile file(fileName);
+    file.open();
+    file.device().write(header(payload));
+    file.device().write(payload);
+    file.commit();
 }
 
 } // namespace r208::report

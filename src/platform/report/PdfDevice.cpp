@@ -1,11 +1,11 @@
 #include "platform/report/PdfDevice.h"
 
 #include "platform/core/IoError.h"
+#include "platform/report/OutputFile.h"
 #include "platform/report/PagedOutput.h"
 #include "platform/report/Report.h"
 
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace r208::report {
 
@@ -13,13 +13,10 @@ void PdfDevice::write(Report& report, const QString& fileName, int firstPage, in
     if (fileName.isEmpty()) {
         throw IoError(QStringLiteral("Nenhum arquivo PDF foi indicado"));
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw IoError(
-            QStringLiteral("Não foi possível criar o arquivo \"%1\": %2").arg(fileName, file.errorString()));
-    }
+    OutputFile file(fileName);
+    file.open();
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&file.device());
         writer.setResolution(1200);
         writer.setTitle(report.pageSetup().jobName);
         writer.setCreator(QStringLiteral("R208"));
@@ -27,14 +24,11 @@ void PdfDevice::write(Report& report, const QString& fileName, int firstPage, in
         try {
             PagedOutput::paint(report, writer, firstPage, lastPage, pages == Pages::Discard);
         } catch (...) {
-            file.cancelWriting();
+            file.cancel();
             throw;
         }
     }
-    if (!file.commit()) {
-        throw IoError(
-            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, file.errorString()));
-    }
+    file.commit();
 }
 
 } // namespace r208::report

@@ -3,15 +3,12 @@
 #include "platform/core/IoError.h"
 #include "platform/report/ArchiveWriter.h"
 #include "platform/report/PagedOutput.h"
+#include "platform/report/PdfDevice.h"
 #include "platform/report/PrintDialog.h"
 #include "platform/report/Report.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTemporaryFile>
 
 namespace r208::report {
 
@@ -95,34 +92,9 @@ void PrinterDevice::printOnPrinter(const PrintSettings& settings) {
 }
 
 void PrinterDevice::printToPdfFile(const PrintSettings& settings) {
-    if (settings.fileName.isEmpty()) {
-        throw IoError(QStringLiteral("Nenhum arquivo PDF foi indicado"));
-    }
-    const QFileInfo target(settings.fileName);
-    // The printer writes straight into its file, so it writes a temporary one beside the
-    // target that replaces the target only once the whole report is in it.
-    QTemporaryFile partial(
-        target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
-    if (!partial.open()) {
-        throw IoError(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2")
-                          .arg(settings.fileName, partial.errorString()));
-    }
-    partial.close();
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(partial.fileName());
-        configure(printer, settings);
-        PagedOutput::paint(report_, printer, settings.firstPage, settings.lastPage);
-    }
-    const QString finalName = target.absoluteFilePath();
-    if (QFile::exists(finalName) && !QFile::remove(finalName)) {
-        throw IoError(QStringLiteral("Não foi possível substituir o arquivo \"%1\"").arg(finalName));
-    }
-    if (!QFile::rename(partial.fileName(), finalName)) {
-        throw IoError(QStringLiteral("Não foi possível gravar o arquivo \"%1\"").arg(finalName));
-    }
-    partial.setAutoRemove(false);
+    // The PDF device, not a PDF printer: the printer's file engine drops write errors, so a
+    // full disk would leave a truncated file under the real name.
+    PdfDevice::write(report_, settings.fileName, settings.firstPage, settings.lastPage);
 }
 
 } // namespace r208::report

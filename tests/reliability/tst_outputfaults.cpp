@@ -1,0 +1,197 @@
+// Output that fails half-way: a full disk, a folder nobody may write to, a device that
+// takes no bytes, a printer that is not there. Each ends with an error that names the
+// file, and leaves no truncated file, no temporary file and no changed old file behind.
+
+#include "FileSizeLimit.h"
+#include "ReportFixture.h"
+
+#include "platform/core/IoError.h"
+#include "platform/core/PlatformPaths.h"
+#include "platform/report/ArchiveWriter.h"
+#include "platform/report/PdfDevice.h"
+#include "platform/report/PrinterDevice.h"
+#include "session/TGlobal_Library.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+using namespace r208::report;
+
+namespace {
+
+enum class Output { Pdf, PrinterPdf, Archive };
+enum class Fault { FullDisk, ReadOnlyFolder, FolderIsAFile, FullDevice };
+
+void writeWith(Output output, Report& report, const QString& fileName) {
+    switch (output) {
+    case Output::Pdf:
+        PdfDevice::write(report, fileName);
+        break;
+    case Output::PrinterPdf: {
+        PrintSettings settings;
+        settings.destination = PrintSettings::Destination::PdfFile;
+        settings.fileName = fileName;
+        PrinterDevice(report).print(settings);
+        break;
+    }
+    case Output::Archive:
+        ArchiveWriter::write(report, fileName);
+        break;
+    }
+}
+
+QByteArray contents(const QString& fileName) {
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool isCharacterDevice(const QString& fileName) {
+    struct stat info {};
+    return stat(QFile::encodeName(fileName).constData(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+} // namespace
+
+class OutputFaultsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void failedOutputLeavesNothingBehind_data();
+    void failedOutputLeavesNothingBehind();
+    void missingPrinterSaysSoAndKeepsTheReport();
+    void fullDiskWhileLoggingKeepsEarlierEntriesWhole();
+};
+
+void OutputFaultsTest::failedOutputLeavesNothingBehind_data() {
+    QTest::addColumn<Output>("output");
+    QTest::addColumn<Fault>("fault");
+    const std::pair<const char*, Output> outputs[] = {
+        {"pdf", Output::Pdf}, {"printer to pdf", Output::PrinterPdf}, {"archive", Output::Archive}};
+    const std::pair<const char*, Fault> faults[] = {{"full disk", Fault::FullDisk},
+                                                    {"read-only folder", Fault::ReadOnlyFolder},
+                                                    {"folder is a file", Fault::FolderIsAFile},
+                                                    {"full device", Fault::FullDevice}};
+    for (const auto& [outputName, output] : outputs) {
+        for (const auto& [faultName, fault] : faults) {
+            QTest::addRow("%s, %s", outputName, faultName) << output << fault;
+        }
+    }
+}
+
+void OutputFaultsTest::failedOutputLeavesNothingBehind() {
+    QFETCH(Output, output);
+    QFETCH(Fault, fault);
+    ReportFixture fixture;
+    fixture.setRows(120);
+    QTemporaryDir folder;
+    QString target = folder.filePath(QStringLiteral("Relatório.pdf"));
+    const QByteArray oldReport("old report");
+
+    std::unique_ptr<FileSizeLimit> fullDisk;
+    switch (fault) {
+    case Fault::FullDisk: {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(oldReport);
+        fullDisk = std::make_unique<FileSizeLimit>(1024);
+        break;
+    }
+    case Fault::ReadOnlyFolder:
+        // Not even the superuser creates a file here.
+        target = QStringLiteral("/proc/r208-fault-test.pdf");
+        break;
+    case Fault::FolderIsAFile: {
+        QFile plain(folder.filePath(QStringLiteral("plain")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        target = folder.filePath(QStringLiteral("plain/Relatório.pdf"));
+        break;
+    }
+    case Fault::FullDevice:
+        // A private twin of /dev/full: every write to it fails with "no space left".
+        target = folder.filePath(QStringLiteral("full"));
+        if (mknod(QFile::encodeName(target).constData(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
+            QSKIP("creating a device node needs the superuser");
+        }
+        break;
+    }
+
+    bool raised = false;
+    try {
+        writeWith(output, *fixture.report, target);
+    } catch (const r208::IoError& error) {
+        raised = true;
+        QVERIFY2(error.message().contains(QFileInfo(target).fileName()), qPrintable(error.message()));
+    }
+    fullDisk.reset();
+    QVERIFY2(raised, qPrintable(QStringLiteral("the output reported success; %1 holds %2 bytes, a %3")
+                                    .arg(target)
+                                    .arg(QFileInfo(target).size())
+                                    .arg(isCharacterDevice(target) ? QStringLiteral("device")
+                                                                   : QStringLiteral("file"))));
+
+    QStringList expected;
+    switch (fault) {
+    case Fault::FullDisk:
+        QCOMPARE(contents(target), oldReport);
+        expected = QStringList{QFileInfo(target).fileName()};
+        break;
+    case Fault::ReadOnlyFolder:
+        QVERIFY(!QFileInfo::exists(target));
+        break;
+    case Fault::FolderIsAFile:
+        QCOMPARE(QFileInfo(folder.filePath(QStringLiteral("plain"))).size(), 0);
+        expected = QStringList{QStringLiteral("plain")};
+        break;
+    case Fault::FullDevice:
+        QVERIFY2(isCharacterDevice(target), "the device was replaced by a file");
+        expected = QStringList{QStringLiteral("full")};
+        break;
+    }
+    if (!expected.isEmpty() || fault != Fault::ReadOnlyFolder) {
+        QCOMPARE(QDir(folder.path())
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 expected);
+    }
+    // The report is whole: it still gives its pages to the next device.
+    QVERIFY(fixture.report->pageCount() > 1);
+    const QString again = folder.filePath(QStringLiteral("again.pdf"));
+    PdfDevice::write(*fixture.report, again);
+    QVERIFY(contents(again).startsWith("%PDF-"));
+}
+
+void OutputFaultsTest::missingPrinterSaysSoAndKeepsTheReport() {
+    ReportFixture fixture;
+    fixture.setRows(30);
+    PrintSettings settings;
+    settings.destination = PrintSettings::Destination::Printer;
+    settings.printerName = QStringLiteral("Impressora que não existe");
+    QVERIFY_THROWS_EXCEPTION(r208::IoError, PrinterDevice(*fixture.report).print(settings));
+    QCOMPARE(fixture.report->pageCount(), 2);
+}
+
+void OutputFaultsTest::fullDiskWhileLoggingKeepsEarlierEntriesWhole() {
+    QTemporaryDir host;
+    r208::PlatformPaths::overrideHostExecutableFolder(host.path());
+    r208::session::TGlobal_Library library;
+    library.SaveLog(QStringLiteral("INICIO"), QStringLiteral("Falha_"));
+    const QString logFolder = host.filePath(QStringLiteral("LogPDV"));
+    const QStringList logs = QDir(logFolder).entryList(QDir::Files);
+    QCOMPARE(logs.size(), 1);
+    const QString log = QDir(logFolder).filePath(logs.first());
+    const QByteArray before = contents(log);
+    {
+        FileSizeLimit fullDisk(before.size() + 10);
+        QVERIFY_THROWS_EXCEPTION(
+            r208::IoError,
+            library.SaveLog(QStringLiteral("uma linha longa demais para o disco"), QStringLiteral("Falha_")));
+    }
+    QCOMPARE(contents(log), before);
+    r208::PlatformPaths::overrideHostExecutableFolder({});
+}
+
+QTEST_MAIN(OutputFaultsTest)
+#include "tst_outputfaults.moc"
