@@ -1,10 +1,9 @@
 #include "r208/OutputTarget.h"
 
 #include "platform/core/IoError.h"
+#include "platform/report/OutputFile.h"
 
-#include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -25,11 +24,12 @@ void OutputTarget::write(const QByteArray& bytes) const {
         }
         return;
     }
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw IoError(QStringLiteral("Could not write %1: %2")
-                          .arg(QDir::toNativeSeparators(path_), file.errorString()));
-    }
+    // Through the report devices' output file: a device path such as /dev/null is written
+    // in place, never replaced by a plain file; a regular file appears only when complete.
+    report::OutputFile file(path_);
+    file.open();
+    file.device().write(bytes);
+    file.commit();
 }
 
 } // namespace r208::cli
