@@ -6,7 +6,9 @@
 
 #include "platform/core/DateTimeValue.h"
 #include "platform/core/Error.h"
+#include "platform/report/Image.h"
 #include "reports/sustentabilidade/SustentabilidadeData.h"
+#include "reports/sustentabilidade/SustentabilidadeReport.h"
 #include "session/SharedDatabaseRoutines.h"
 
 #include <QCommandLineParser>
@@ -28,6 +30,8 @@ const QString lineOption = QStringLiteral("line");
 const QString fromOption = QStringLiteral("from");
 const QString toOption = QStringLiteral("to");
 const QString csvOption = QStringLiteral("csv");
+const QString pdfOption = QStringLiteral("pdf");
+const QString archiveOption = QStringLiteral("archive");
 const QString helpOption = QStringLiteral("help");
 
 double wholeNumber(const QCommandLineParser& parser, const QString& option) {
@@ -53,6 +57,19 @@ double date(const QCommandLineParser& parser, const QString& option) {
     return DateTimeValue::fromDate(value);
 }
 
+// The header shows the logo of the session's current company, as the screen does; without
+// one the logo area stays empty.
+void placeCompanyLogo(sustentabilidade::SustentabilidadeReport& report) {
+    report::Image& image = *report.ppImage1;
+    if (!image.visible() || image.tag() != 0) {
+        return;
+    }
+    image.setTag(1);
+    if (const auto logo = session::SharedDatabaseRoutines::companyLogo()) {
+        report.setLogo(*logo);
+    }
+}
+
 } // namespace
 
 ReportCommand::ReportCommand(QTextStream& out, QTextStream& err)
@@ -62,7 +79,7 @@ ReportCommand::ReportCommand(QTextStream& out, QTextStream& err)
 QString ReportCommand::helpText() {
     return QStringLiteral(
         "Usage: r208 --connection FILE --from dd/mm/yyyy --to dd/mm/yyyy [--company N] [--line N]\n"
-        "            --csv FILE|-\n"
+        "            [--csv FILE|-] [--pdf FILE] [--archive FILE]\n"
         "Writes the sustainability report (R208) without its screen.\n"
         "\n"
         "  --connection FILE   the connection text block, as the ERP hands it to the module:\n"
@@ -77,6 +94,9 @@ QString ReportCommand::helpText() {
         "  --line N            production line id; 0 = every line (default 0)\n"
         "  --csv FILE|-        writes the report rows as CSV (UTF-8, RFC 4180) to FILE, or to\n"
         "                      standard output for -\n"
+        "  --pdf FILE          writes the printed report (A4 landscape pages) as a PDF file\n"
+        "  --archive FILE      writes the printed report's pages as a report archive file\n"
+        "                      (the viewer opens it again)\n"
         "  --help              shows this text\n"
         "\n"
         "Exit status: 0 done, 1 connection, database or file error, 2 wrong command line or\n"
@@ -115,6 +135,8 @@ ReportCommand::Request ReportCommand::parse(const QStringList& arguments) {
         {fromOption, QString(), QStringLiteral("DATE")},
         {toOption, QString(), QStringLiteral("DATE")},
         {csvOption, QString(), QStringLiteral("FILE")},
+        {pdfOption, QString(), QStringLiteral("FILE")},
+        {archiveOption, QString(), QStringLiteral("FILE")},
         {helpOption, QString()},
     });
     if (!parser.parse(QStringList{QStringLiteral("r208")} + arguments)) {
@@ -143,8 +165,12 @@ ReportCommand::Request ReportCommand::parse(const QStringList& arguments) {
     request.from = date(parser, fromOption);
     request.to = date(parser, toOption);
     request.csvTarget = parser.value(csvOption);
+    request.pdfTarget = parser.value(pdfOption);
+    request.archiveTarget = parser.value(archiveOption);
     if (!hasOutput(request)) {
-        throw RequestError(QStringLiteral("Say where the report goes: --csv FILE|-.\n") + helpText());
+        throw RequestError(
+            QStringLiteral("Say where the report goes: --csv FILE|-, --pdf FILE or --archive FILE.\n") +
+            helpText());
     }
     // The screen refuses the run before it fetches anything; so does the command.
     if (!sustentabilidade::SustentabilidadeData::datesInOrder(request.from, request.to)) {
@@ -154,7 +180,7 @@ ReportCommand::Request ReportCommand::parse(const QStringList& arguments) {
 }
 
 bool ReportCommand::hasOutput(const Request& request) {
-    return !request.csvTarget.isEmpty();
+    return !request.csvTarget.isEmpty() || !request.pdfTarget.isEmpty() || !request.archiveTarget.isEmpty();
 }
 
 void ReportCommand::produce(const Request& request) {
@@ -173,6 +199,17 @@ void ReportCommand::writeOutputs(const Request& request, const sustentabilidade:
     if (!request.csvTarget.isEmpty()) {
         const CsvReportWriter writer(sustentabilidade::SustentabilidadeData::reportColumns());
         OutputTarget(request.csvTarget).write(writer.write(data.cds_Relatorio));
+    }
+    if (request.pdfTarget.isEmpty() && request.archiveTarget.isEmpty()) {
+        return;
+    }
+    sustentabilidade::SustentabilidadeReport report(data.DS_Relatorio);
+    report.setBeforePrintHandler([&report] { placeCompanyLogo(report); });
+    if (!request.pdfTarget.isEmpty()) {
+        report.writePdf(request.pdfTarget);
+    }
+    if (!request.archiveTarget.isEmpty()) {
+        report.writeArchive(request.archiveTarget);
     }
 }
 

@@ -35,6 +35,8 @@ private:
         double from = 0;
         double to = 0;
         QString csvTarget;
+        QString pdfTarget;
+        QString archiveTarget;
         bool help = false;
     };
 

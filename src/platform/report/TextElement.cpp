@@ -11,6 +11,11 @@ void TextElement::prepare(Document& document, TextMeasurer& measurer, const Data
 }
 
 Micrometres TextElement::alignedX(Micrometres textWidth) const {
+    // A line wider than its element keeps its start and is cut at the far edge: a centred
+    // date with a time of day still shows its day.
+    if (textWidth > box().width) {
+        return box().left;
+    }
     if (alignment_ & Qt::AlignRight) {
         return box().right() - textWidth;
     }

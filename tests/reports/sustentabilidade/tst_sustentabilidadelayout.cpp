@@ -201,6 +201,7 @@ private Q_SLOTS:
     void detailRowTextsStandAtTheirPlaces();
     void eachPageHeaderNamesItsFirstRow();
     void longProducerNameWrapsAndRulesRunUnbroken();
+    void slaughterTimeIsCutKeepingTheDay();
     void noRowsGiveOneBlankPage();
     void logoFillsItsAreaWhateverItsProportions();
     void beforePrintRunsAtEveryGeneration();
@@ -446,6 +447,16 @@ void SustentabilidadeLayoutTest::longProducerNameWrapsAndRulesRunUnbroken() {
         // Below the closing rule the table has ended.
         QVERIFY(qGray(png.pixel(x, bottom + toPixels(20))) > 200);
     }
+}
+
+void SustentabilidadeLayoutTest::slaughterTimeIsCutKeepingTheDay() {
+    Row row;
+    row.dataAbate += 10.5 / 24; // 10:30
+    const QString pdf = writePdf({row}, QStringLiteral("time.pdf"));
+    const auto words = readPdfWords(pdf);
+    // Wider than its element, the text starts at the element's left edge and is cut at the right.
+    checkPhrase(words, 1, QStringLiteral("05/01/2024 10:30:00"), 268.834, detailTop + 0.528, 14.558,
+                Align::Left);
 }
 
 void SustentabilidadeLayoutTest::noRowsGiveOneBlankPage() {
