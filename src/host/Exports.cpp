@@ -53,13 +53,17 @@ void handBack(const std::optional<QString>& text, const char** value) {
     }
 }
 
+void handBack(const std::optional<QStringList>& texts, const char** value) {
+    handBack(texts ? std::optional<QString>(texts->join(QLatin1Char('\n'))) : std::nullopt, value);
+}
+
 } // namespace
 
 // Look-ups for trying the search dialogs from a host. *value gets zero-terminated UTF-8 text
 // owned by the module, valid until the next look-up, or a null pointer when the user cancelled.
 R208_EXPORT int R208_CALL R208_PesquisaProdutores(const char** value) {
     return ExportStatus::run([&] {
-        handBack(std::nullopt, value);
+        handBack(std::optional<QString>(), value);
         ModuleEntryPoints::ensureLoaded();
         handBack(r208::search::HostLookUps::producers(), value);
     });
@@ -89,3 +93,12 @@ struct LibraryLifetime {
 const LibraryLifetime libraryLifetime;
 
 } // namespace
+
+// The marked lines' numbers joined by line breaks ("" when none was marked).
+R208_EXPORT int R208_CALL R208_PesquisaLinhas(const char** value) {
+    return ExportStatus::run([&] {
+        handBack(std::optional<QString>(), value);
+        ModuleEntryPoints::ensureLoaded();
+        handBack(r208::search::HostLookUps::productionLines(), value);
+    });
+}

@@ -2,6 +2,7 @@
 
 #include "platform/core/Error.h"
 #include "search/TF_PesquisaGlobal7.h"
+#include "search/TF_PesquisaGlobal7Report.h"
 #include "session/TGlobal_Library.h"
 
 namespace r208::search {
@@ -11,6 +12,10 @@ namespace {
 const QString producersStatement =
     QStringLiteral("SELECT ROWID, ID_ENTIDADE, NOME, CPF_CNPJ FROM TALIX_VEN.ENTIDADE "
                    "WHERE ID_ENTIDADE IN (SELECT ID_ENTIDADE_PROPRIETARIO FROM TALIX_PEC.ORDEM_COMPRA_GADO)");
+
+const QString productionLinesStatement =
+    QStringLiteral("SELECT 0 SEL, ID_LINHA_PRODUCAO, DESCRICAO, CODIGO_EMPRESA, TIPO_PROCESSO, ATIVA "
+                   "FROM TALIX_PCP.LINHA_PRODUCAO ORDER BY CODIGO_EMPRESA, ID_LINHA_PRODUCAO");
 
 } // namespace
 
@@ -32,6 +37,21 @@ std::optional<QString> HostLookUps::producers() {
         return std::nullopt;
     }
     return value.toString();
+}
+
+std::optional<QStringList> HostLookUps::productionLines() {
+    requireConnection();
+    if (!F_PesquisaGlobal7Report) {
+        throw Error(QStringLiteral("The multi-choice search dialog does not exist."));
+    }
+    TParametrosPesquisa& parameters = F_PesquisaGlobal7Report->parametrosPesquisa;
+    parameters.Sql = productionLinesStatement;
+    parameters.utilizaMultiplasSelecao = true;
+    parameters.nomeCampoAtivo = QStringLiteral("ATIVA");
+    // Searches DESCRICAO; returns ID_LINHA_PRODUCAO, the first data column.
+    parameters.DefaultField = 2;
+    F_PesquisaGlobal7Report->ResultField = 0;
+    return F_PesquisaGlobal7Report->Open();
 }
 
 } // namespace r208::search

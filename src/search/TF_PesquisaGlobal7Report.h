@@ -1,15 +1,134 @@
 #pragma once
 
+#include "platform/db/ClientDataSet.h"
+#include "platform/db/Query.h"
+#include "search/CaseOption.h"
+#include "search/SearchPredicate.h"
+#include "search/TParametrosPesquisa.h"
+
 #include <QDialog>
+#include <QStringList>
+#include <optional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QMenu;
+class QRadioButton;
+class QTableView;
+class QToolButton;
 
 namespace r208::search {
 
-// The multi-choice search dialog, created hidden when the module loads and reused for
-// every look-up.
+class PopupMenuKeys;
+class SelectionGridModel;
+
+// The multi-choice search dialog, created hidden when the module loads and reused for every
+// look-up. The caller fills parametrosPesquisa (and ResultField when the returned column is
+// not the first data column) and calls Open; the user narrows the rows by a word and, where
+// the rows carry an active flag, by state, marks one or several rows, and gets back the texts
+// of one column of the chosen rows. Marks are edits of the in-memory rows only.
 class TF_PesquisaGlobal7Report : public QDialog {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal7Report(QWidget* parent = nullptr);
+    ~TF_PesquisaGlobal7Report() override;
+
+    // Lists parametrosPesquisa.Sql and shows the dialog modally. Returns the chosen rows'
+    // texts; no list when the user cancels or when the dialog fails before it shows. Nothing
+    // is thrown: a failure ends the look-up with what had been made so far. The parameters
+    // are back at their defaults afterwards.
+    std::optional<QStringList> Open();
+
+    static SearchPredicate::Predicate Predicado(const QString& operador, const QString& valor);
+
+    TParametrosPesquisa parametrosPesquisa;
+    // 0-based position of the returned column among the statement's columns after SEL (with
+    // multiple selection) or among all of them (without). Never reset by the dialog.
+    qint32 ResultField = 0;
+    // The word-search flag; always 1 after Open.
+    int Tag = 0;
+
+    // Components.
+    QFrame* Panel_ToolBar;
+    QToolButton* B_OK;
+    QToolButton* B_Cancela;
+    QToolButton* B_Localiza;
+    QFrame* Panel1;
+    QFrame* Panel3;
+    QRadioButton* RadioMaiuscula;
+    QRadioButton* RadioMinuscula;
+    QRadioButton* RadioIdentico;
+    QFrame* Panel5;
+    QComboBox* ComboBox1;
+    QComboBox* ComboBox2;
+    QLineEdit* Word_Search;
+    QFrame* pnlAtivo;
+    QCheckBox* chkAtivos;
+    QCheckBox* chkInativos;
+    QFrame* pnlMultiplasSelecao;
+    QToolButton* b_SelecionarTodos;
+    QToolButton* b_DesmarcarTodos;
+    QToolButton* b_InverterSelecao;
+    QTableView* cxGrid1;
+    SelectionGridModel* cxGrid1DBTableView1;
+    QMenu* PopupMenu1;
+    QAction* Pesquisar1;
+    QAction* OK1;
+    QAction* Cancela1;
+    QMenu* PopupMenu2;
+    QAction* Localizar1;
+    db::Query query;
+    db::ClientDataSet cdsMain;
+
+    // Handlers.
+    virtual void FormShow();
+    virtual void B_OKClick();
+    virtual void B_CancelaClick();
+    virtual void B_LocalizaClick();
+    virtual void Localizar1Click();
+    virtual void Word_SearchChange();
+    virtual void chkAtivosClick();
+    virtual void chkInativosClick();
+    virtual void b_SelecionarTodosClick();
+    virtual void b_DesmarcarTodosClick();
+    virtual void b_InverterSelecaoClick();
+    virtual void cxGrid1DBTableView1DblClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    enum class Marking { All, None, Invert };
+
+    void buildToolBar();
+    void buildSearchPanel();
+    void buildSelectionPanel();
+    void buildGrid();
+    void buildMenus();
+    void bindHandlers();
+
+    void PreparaConsulta();
+    void LimpaParametros();
+    void openSteps(std::optional<QStringList>& result);
+    void bindColumnsAndFillList();
+    void sizeColumns();
+    void selectDefaults();
+    void makeResultList(QStringList& list);
+    QString resultText(int row);
+    bool statePanelShown() const;
+    QString activeFilterLine() const;
+    CaseOption::Kind caseOption() const;
+    void searchFromCheckBox();
+    void markRows(Marking marking);
+    void followCurrentRow(int row);
+
+    bool vAtualizandoCheck = false;
+    PopupMenuKeys* keys_;
+    int activeEntry_ = -1;
+    int selEntry_ = -1;
 };
 
 // Module-wide reference set by the load-time block and cleared by LibExit.

@@ -79,7 +79,7 @@ void TestExports::onlyTheExportsAreVisible() {
     }
     functions.sort();
     QCOMPARE(functions, (QStringList{"DBSyncXE", "Ex_F_RSustentabilidade", "LibExit", "R208_LastError",
-                                     "R208_PesquisaProdutores", "SetEmpresa"}));
+                                     "R208_PesquisaLinhas", "R208_PesquisaProdutores", "SetEmpresa"}));
 }
 
 void TestExports::callsBeforeConnectingFailCleanly() {
@@ -93,6 +93,11 @@ void TestExports::callsBeforeConnectingFailCleanly() {
     QVERIFY(PesquisaProdutores(&value) != 0);
     QVERIFY(value == nullptr);
     QVERIFY2(lastError().contains(QStringLiteral("DBSyncXE")), qPrintable(lastError()));
+    const auto PesquisaLinhas = reinterpret_cast<LookUpFn>(library.resolve("R208_PesquisaLinhas"));
+    QVERIFY(PesquisaLinhas);
+    value = "unchanged";
+    QVERIFY(PesquisaLinhas(&value) != 0);
+    QVERIFY(value == nullptr);
 }
 
 void TestExports::wrongPasswordsFailWithClearTextsAndTheModuleRecovers() {

@@ -21,6 +21,7 @@ HostWindow::HostWindow(ModuleLibrary& module, QWidget* parent)
                        [this] { openReport(false); });
     QMenu* lookUps = menuBar()->addMenu(QStringLiteral("Pesquisas"));
     lookUps->addAction(QStringLiteral("Produtores"), this, [this] { lookUpProducer(); });
+    lookUps->addAction(QStringLiteral("Linhas de produção"), this, [this] { lookUpProductionLines(); });
 
     auto* central = new QWidget(this);
     auto* layout = new QFormLayout(central);
@@ -49,6 +50,22 @@ void HostWindow::lookUpProducer() {
     QMessageBox::information(this, windowTitle(),
                              producer ? QStringLiteral("Produtor escolhido: %1").arg(*producer)
                                       : QStringLiteral("Nenhum produtor escolhido."));
+}
+
+void HostWindow::lookUpProductionLines() {
+    std::optional<QStringList> lines;
+    const QString error = module_.lookUpProductionLines(lines);
+    if (!error.isEmpty()) {
+        showModuleError(error);
+        return;
+    }
+    QString text = QStringLiteral("Pesquisa cancelada.");
+    if (lines) {
+        text = lines->isEmpty()
+                   ? QStringLiteral("Nenhuma linha marcada.")
+                   : QStringLiteral("Linhas escolhidas: %1").arg(lines->join(QStringLiteral(", ")));
+    }
+    QMessageBox::information(this, windowTitle(), text);
 }
 
 void HostWindow::applyCompany() {

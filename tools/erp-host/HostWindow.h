@@ -14,6 +14,7 @@ public:
 
     void openReport(bool modal);
     void lookUpProducer();
+    void lookUpProductionLines();
 
 private:
     void applyCompany();

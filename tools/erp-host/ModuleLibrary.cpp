@@ -87,3 +87,17 @@ QString ModuleLibrary::lookUpProducer(std::optional<QString>& chosen) {
     }
     return error;
 }
+
+QString ModuleLibrary::lookUpProductionLines(std::optional<QStringList>& chosen) {
+    chosen.reset();
+    if (!lookUpProductionLines_) {
+        return QStringLiteral("%1 has no production-line look-up").arg(library_.fileName());
+    }
+    const char* value = nullptr;
+    const QString error = errorOf(lookUpProductionLines_(&value));
+    if (error.isEmpty() && value) {
+        const QString text = QString::fromUtf8(value);
+        chosen = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    }
+    return error;
+}

@@ -2,6 +2,7 @@
 
 #include <QLibrary>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The module library as a host sees it: loaded with QLibrary, reached only through its exports.
@@ -18,6 +19,7 @@ public:
     QString exit();
     // The module's look-ups over the demo data: chosen is left empty when the user cancels.
     QString lookUpProducer(std::optional<QString>& chosen);
+    QString lookUpProductionLines(std::optional<QStringList>& chosen);
 
     static QString defaultPath();
 
@@ -32,4 +34,5 @@ private:
     const char* (*lastError_)() = nullptr;
     // Optional exports: a module without them still loads.
     int (*lookUpProducer_)(const char**) = nullptr;
+    int (*lookUpProductionLines_)(const char**) = nullptr;
 };
