@@ -7,18 +7,23 @@
 
 #include "platform/core/IoError.h"
 #include "platform/core/PlatformPaths.h"
+#include "platform/report/ArchiveFormat.h"
+#include "platform/report/ArchiveReader.h"
 #include "platform/report/ArchiveWriter.h"
 #include "platform/report/PdfDevice.h"
 #include "platform/report/PrinterDevice.h"
 #include "session/TGlobal_Library.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace r208::report;
 
@@ -64,6 +69,7 @@ private Q_SLOTS:
     void failedOutputLeavesNothingBehind();
     void missingPrinterSaysSoAndKeepsTheReport();
     void fullDiskWhileLoggingKeepsEarlierEntriesWhole();
+    void archiveWithAForgedLengthIsRefused();
 };
 
 void OutputFaultsTest::failedOutputLeavesNothingBehind_data() {
@@ -191,6 +197,32 @@ void OutputFaultsTest::fullDiskWhileLoggingKeepsEarlierEntriesWhole() {
     }
     QCOMPARE(contents(log), before);
     r208::PlatformPaths::overrideHostExecutableFolder({});
+}
+
+void OutputFaultsTest::archiveWithAForgedLengthIsRefused() {
+    // A file whose checksum fits but whose compressed payload claims to unpack to 4 GB: the
+    // reader says the file is damaged, without reserving the memory first (the fuzz target's
+    // memory limit is what sees the difference).
+    ReportFixture fixture;
+    fixture.setRows(3);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("forjado.raf"));
+    ArchiveWriter::write(*fixture.report, file);
+    QByteArray bytes = contents(file);
+    QByteArray payload = bytes.mid(ArchiveFormat::headerSize);
+    payload.replace(0, 4, QByteArray("\xf1\xf1\xf1\xf1", 4));
+    const QByteArray hash = QCryptographicHash::hash(payload, QCryptographicHash::Sha256);
+    bytes = bytes.left(ArchiveFormat::headerSize - ArchiveFormat::hashSize) + hash + payload;
+    QFile forged(file);
+    QVERIFY(forged.open(QIODevice::WriteOnly));
+    forged.write(bytes);
+    forged.close();
+    try {
+        ArchiveReader::read(file);
+        QFAIL("a forged archive opened");
+    } catch (const r208::IoError& error) {
+        QVERIFY2(error.message().contains(QStringLiteral("danificado")), qPrintable(error.message()));
+    }
 }
 
 QTEST_MAIN(OutputFaultsTest)

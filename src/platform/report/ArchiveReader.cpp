@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QFile>
+#include <QtEndian>
 
 namespace r208::report {
 
@@ -136,6 +137,19 @@ private:
     qint64 size_;
 };
 
+// The compressed payload starts with the length it unpacks to, and the reader reserves that
+// much memory before unpacking. zlib never packs more than 1032 bytes into one, so a larger
+// length is a lie (a damaged or forged file) that would reserve up to 4 GB for nothing.
+bool plausibleUncompressedSize(const QByteArray& payload) {
+    constexpr quint64 largestZlibRatio = 1032;
+    constexpr quint64 zlibFraming = 64;
+    if (payload.size() < 4) {
+        return false;
+    }
+    const quint64 claimed = qFromBigEndian<quint32>(payload.constData());
+    return claimed <= quint64(payload.size() - 4) * largestZlibRatio + zlibFraming;
+}
+
 QByteArray readAll(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -165,6 +179,9 @@ QByteArray verifiedPayload(const QByteArray& bytes, const QString& fileName) {
         bytes.mid(ArchiveFormat::headerSize - ArchiveFormat::hashSize, ArchiveFormat::hashSize);
     if (quint64(payload.size()) != length ||
         QCryptographicHash::hash(payload, QCryptographicHash::Sha256) != hash) {
+        damaged(fileName);
+    }
+    if (!plausibleUncompressedSize(payload)) {
         damaged(fileName);
     }
     const QByteArray raw = qUncompress(payload);
