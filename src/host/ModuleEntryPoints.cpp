@@ -2,6 +2,7 @@
 
 #include "erpdb/ErpDatabase.h"
 #include "host/ConnectionTextBlock.h"
+#include "host/ReportScreenEntry.h"
 #include "platform/core/Error.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ModuleApplication.h"
@@ -74,15 +75,7 @@ void ModuleEntryPoints::DBSyncXE(const char* connectionBlock) {
     const ConnectionTextBlock block = ConnectionTextBlock::parse(connectionBlock);
     db::Connection& connection = session::Global_Library->DBXConnection;
     connection.close();
-    connection.params().setValue(QStringLiteral("Database"), block.value(QStringLiteral("SERVER NAME")));
-    connection.params().setValue(QStringLiteral("User_Name"), block.value(QStringLiteral("USER NAME")));
-    connection.params().setValue(QStringLiteral("Password"), block.value(QStringLiteral("PASSWORD")));
-    const QString company = block.value(QStringLiteral("DEFAULT COMPANY"));
-    if (company.isEmpty()) {
-        connection.params().remove(QStringLiteral("DEFAULT COMPANY"));
-    } else {
-        connection.params().setValue(QStringLiteral("DEFAULT COMPANY"), company);
-    }
+    block.applyTo(connection);
     connection.open();
 }
 
@@ -91,9 +84,9 @@ void ModuleEntryPoints::SetEmpresa(double empresa) {
     session::TGlobal_Library::setCompany(session::Global_Library->DBXConnection, empresa);
 }
 
-void ModuleEntryPoints::Ex_F_RSustentabilidade(bool) {
+void ModuleEntryPoints::Ex_F_RSustentabilidade(bool modal) {
     requireConnected("Ex_F_RSustentabilidade");
-    throw Error(QStringLiteral("The sustainability report screen is not part of this build yet."));
+    ReportScreenEntry::open(modal);
 }
 
 void ModuleEntryPoints::LibExit() {
