@@ -39,6 +39,8 @@ bool ModuleLibrary::load(QString& error) {
     lastError_ = reinterpret_cast<decltype(lastError_)>(library_.resolve("R208_LastError"));
     lookUpProducer_ =
         reinterpret_cast<decltype(lookUpProducer_)>(library_.resolve("R208_PesquisaProdutores"));
+    lookUpProductionLines_ =
+        reinterpret_cast<decltype(lookUpProductionLines_)>(library_.resolve("R208_PesquisaLinhas"));
     if (!dbSync_ || !setEmpresa_ || !openReport_ || !libExit_ || !lastError_) {
         error = QStringLiteral("%1 does not export the module's functions").arg(library_.fileName());
         return false;
