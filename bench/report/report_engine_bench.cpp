@@ -99,8 +99,8 @@ QString cell(int row, int column) {
 
 ResultSet makeRows(int count) {
     std::vector<Column> result;
-    for (const ColumnSpec& spec : columns) {
-        result.push_back({QString::fromLatin1(spec.field), DataType::WideString, 0, 0, DataType::WideString});
+    for (const ColumnSpec& column : columns) {
+        result.push_back({QString::fromLatin1(column.field), DataType::WideString, 0, 0, DataType::WideString});
     }
     ResultSet rows(result);
     rows.reserveRows(count);
