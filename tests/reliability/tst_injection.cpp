@@ -11,7 +11,9 @@
 #include "search/SearchPredicate.h"
 #include "search/SearchSession.h"
 #include "search/TF_PesquisaGlobal7.h"
+#include "search/TF_PesquisaGlobal7Report.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -84,6 +86,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void wordOperatorColumnAndOrderNeverChangeTheStatement();
+    void multiChoiceDialogKeepsTheStatementToo();
     void moduleConnectionCannotWrite_data();
     void moduleConnectionCannotWrite();
 
@@ -168,6 +171,53 @@ void InjectionTest::wordOperatorColumnAndOrderNeverChangeTheStatement() {
     r208::db::Query count(&r208::session::TGlobal_Library::primaryConnection());
     count.addLine(QStringLiteral("SELECT COUNT(*) AS N FROM TALIX_VEN.PESQUISA_TESTE"));
     QCOMPARE(count.open().value(0, 0).asInteger(), 8);
+}
+
+void InjectionTest::multiChoiceDialogKeepsTheStatementToo() {
+    r208::search::TF_PesquisaGlobal7Report dialog;
+    r208::test::ModalMessageCatcher messages;
+    int searches = 0;
+    const auto script = [&] {
+        auto& d = dialog;
+        d.RadioIdentico->setChecked(true);
+        std::map<std::pair<int, int>, QStringList> statements;
+        const QStringList corpus = QStringList{QStringLiteral("x")} + injectionCorpus();
+        for (int column = 0; column < d.ComboBox1->count(); ++column) {
+            for (int op = 0; op < d.ComboBox2->count(); ++op) {
+                for (const QString& word : corpus) {
+                    d.ComboBox1->setCurrentIndex(column);
+                    d.ComboBox2->setCurrentIndex(op);
+                    d.Word_Search->setText(word);
+                    QTest::keyClick(d.Word_Search, Qt::Key_F3);
+                    ++searches;
+                    QVERIFY2(d.isVisible(), "a search closed the dialog");
+                    const QStringList lines = d.query.lines();
+                    auto [known, added] = statements.try_emplace({column, op}, lines);
+                    QVERIFY2(known->second == lines,
+                             qPrintable(QStringLiteral("the word \"%1\" changed the statement:\n%2")
+                                            .arg(word.left(40), lines.join(QLatin1Char('\n')))));
+                    const QString bound =
+                        d.query.paramByName(SearchPredicate::parameterName).value().asText();
+                    QCOMPARE(bound, SearchPredicate::Predicado(d.ComboBox2->currentText(), word).value);
+                }
+            }
+        }
+        d.ComboBox1->setCurrentIndex(d.ComboBox1->findText(QStringLiteral("NOME")));
+        d.ComboBox2->setCurrentIndex(d.ComboBox2->findText(QStringLiteral("=")));
+        d.Word_Search->setText(QStringLiteral("' OR 1=1 --"));
+        QTest::keyClick(d.Word_Search, Qt::Key_F3);
+        QCOMPARE(d.cdsMain.recordCount(), 2); // row 4, twice
+    };
+    QTimer::singleShot(0, &dialog, [&] {
+        if (QTest::qWaitForWindowActive(&dialog)) {
+            script();
+        }
+        dialog.reject();
+    });
+    dialog.parametrosPesquisa.Sql = doubledTable;
+    dialog.Open();
+    QVERIFY(searches > 0);
+    qInfo("%d searches, %d messages", searches, static_cast<int>(messages.texts.size()));
 }
 
 void InjectionTest::moduleConnectionCannotWrite_data() {
