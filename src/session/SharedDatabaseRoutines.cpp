@@ -32,11 +32,39 @@ db::ResultSet readFirstRow(const QStringList& lines) {
     return query.open();
 }
 
+// An uncompressed bitmap whose header promises more pixel rows than its bytes hold: the
+// image decoder would make up the missing rows, so a damaged 70-byte logo would become an
+// image of millions of pixels that every report run scales again.
+bool isTruncatedBitmap(const QByteArray& bitmap) {
+    constexpr int fileHeaderSize = 14;
+    constexpr int infoHeaderMinimum = 40;
+    if (bitmap.size() < fileHeaderSize + infoHeaderMinimum) {
+        return false; // the decoder refuses it by itself
+    }
+    const auto* data = reinterpret_cast<const uchar*>(bitmap.constData());
+    const quint32 pixelOffset = qFromLittleEndian<quint32>(data + 10);
+    const quint32 infoSize = qFromLittleEndian<quint32>(data + 14);
+    if (infoSize < infoHeaderMinimum) {
+        return false; // an old OS/2 header: left to the decoder
+    }
+    const qint64 width = qFromLittleEndian<qint32>(data + 18);
+    const qint64 height = qAbs(qint64(qFromLittleEndian<qint32>(data + 22)));
+    const qint64 bitsPerPixel = qFromLittleEndian<quint16>(data + 28);
+    const quint32 compression = qFromLittleEndian<quint32>(data + 30);
+    constexpr quint32 uncompressed = 0;
+    constexpr quint32 bitFields = 3;
+    if ((compression != uncompressed && compression != bitFields) || width <= 0 || bitsPerPixel <= 0) {
+        return false;
+    }
+    const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
+    return qint64(pixelOffset) + rowBytes * height > bitmap.size();
+}
+
 } // namespace
 
 std::optional<QImage> SharedDatabaseRoutines::bitmapFromLogoBytes(const QByteArray& bytes) {
     const QByteArray bitmap = hasLogoHeader(bytes) ? bytes.mid(logoHeaderSize) : bytes;
-    if (!bitmap.startsWith("BM")) {
+    if (!bitmap.startsWith("BM") || isTruncatedBitmap(bitmap)) {
         return std::nullopt;
     }
     QImage image;
