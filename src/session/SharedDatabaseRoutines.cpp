@@ -57,7 +57,9 @@ bool isTruncatedBitmap(const QByteArray& bitmap) {
         return false;
     }
     const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
-    return qint64(pixelOffset) + rowBytes * height > bitmap.size();
+    const qint64 pixelBytes = bitmap.size() - qint64(pixelOffset);
+    // Rows counted by division: the promised size itself may not fit in 64 bits.
+    return pixelBytes < 0 || height > pixelBytes / rowBytes;
 }
 
 } // namespace

@@ -54,6 +54,14 @@ void DamagedLogoTest::logoBytes_data() {
                       "\xff\xff\x00\xaa\x00\x00\x00",
                       70)
         << false;
+    // Also a fuzz find: width x bits per pixel x height beyond 64 bits.
+    QTest::newRow("size beyond 64 bits")
+        << QByteArray("\x42\x4d\x42\x00\x00\x00\x00\x00\x00\x00\x3e\x00\x00\x00\x28\x00\x00\x00\x08\x00\x00"
+                      "\x23\x00\x01\x00\x2e\x00\x01\x00\x01\x00\x00\x00\x00\x00\x04\x00\x00\x00\x00\x01\x00"
+                      "\x2e\x00\x01\x00\x01\x00\x00\x00\x01\x00\x00\x01\x00\x01\x00\x00\x01\x00\x00\x01\x00"
+                      "\xff\xff\xff\x00\xaa\x00\x00\x00",
+                      71)
+        << false;
     QTest::newRow("huge width promised") << bitmap(0x7fffffff, 1, 0) << false;
 }
 
