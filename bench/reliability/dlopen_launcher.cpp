@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", dlerror());
         return 1;
     }
+    const double loadMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     int status = 0;
     if (module) {
         using DBSyncXEFn = int (*)(void*, void*, const char*);
@@ -41,7 +43,8 @@ int main(int argc, char** argv) {
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%s milliseconds=%.1f peak_kb=%ld\n", argv[1], milliseconds, usage.ru_maxrss);
+    std::printf("%s milliseconds=%.1f load_milliseconds=%.1f peak_kb=%ld\n", argv[1], milliseconds,
+                loadMilliseconds, usage.ru_maxrss);
     if (module) {
         using LibExitFn = int (*)();
         if (auto libExit = reinterpret_cast<LibExitFn>(dlsym(library, "LibExit"))) {

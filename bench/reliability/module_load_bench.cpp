@@ -4,7 +4,8 @@
 // no Qt loaded yet (bench_dlopen), REPEAT times, and prints the median time and the largest
 // peak resident size of those processes:
 //   bench_module_load MODULE_LIBRARY EMPTY_LIBRARY [REPEAT]
-//   prints "module milliseconds=M peak_kb=K" and "empty milliseconds=M peak_kb=K"
+//   prints "module milliseconds=M load_milliseconds=L peak_kb=K" and the same for "empty"
+//   (load_milliseconds: dlopen alone, before the call)
 
 #include "erpdb/ErpTestDatabase.h"
 
@@ -20,6 +21,7 @@ namespace {
 
 struct Load {
     double milliseconds = -1;
+    double loadMilliseconds = -1;
     long peakKb = 0;
 };
 
@@ -36,7 +38,8 @@ Load loadOnce(const QString& launcher, const QString& mode, const QString& libra
         return {};
     }
     const auto peak = QRegularExpression(QStringLiteral("peak_kb=([0-9]+)")).match(output);
-    return {match.captured(1).toDouble(), peak.captured(1).toLong()};
+    const auto load = QRegularExpression(QStringLiteral("load_milliseconds=([0-9.]+)")).match(output);
+    return {match.captured(1).toDouble(), load.captured(1).toDouble(), peak.captured(1).toLong()};
 }
 
 } // namespace
@@ -62,6 +65,7 @@ int main(int argc, char** argv) {
          {std::pair{QStringLiteral("module"), QString::fromLocal8Bit(argv[1])},
           std::pair{QStringLiteral("empty"), QString::fromLocal8Bit(argv[2])}}) {
         std::vector<double> times;
+        std::vector<double> loadTimes;
         long peakKb = 0;
         for (int i = 0; i < repeat; ++i) {
             const Load load = loadOnce(launcher, mode, library, env);
@@ -70,11 +74,14 @@ int main(int argc, char** argv) {
                 break;
             }
             times.push_back(load.milliseconds);
+            loadTimes.push_back(load.loadMilliseconds);
             peakKb = std::max(peakKb, load.peakKb);
         }
         std::sort(times.begin(), times.end());
-        std::printf("%s milliseconds=%.1f peak_kb=%ld\n", qPrintable(mode),
-                    times.empty() ? -1.0 : times[times.size() / 2], peakKb);
+        std::sort(loadTimes.begin(), loadTimes.end());
+        std::printf("%s milliseconds=%.1f load_milliseconds=%.1f peak_kb=%ld\n", qPrintable(mode),
+                    times.empty() ? -1.0 : times[times.size() / 2],
+                    loadTimes.empty() ? -1.0 : loadTimes[loadTimes.size() / 2], peakKb);
     }
     return status;
 }
