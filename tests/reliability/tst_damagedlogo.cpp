@@ -13,7 +13,7 @@ namespace {
 
 // A 1-bit bitmap of width x height with two palette entries and rows of the given count.
 QByteArray bitmap(qint32 width, qint32 height, int rowsPresent) {
-    const int rowBytes = (width + 31) / 32 * 4;
+    const int rowBytes = static_cast<int>((qint64(width) + 31) / 32 * 4);
     QByteArray bytes(14 + 40 + 8 + rowBytes * rowsPresent, '\0');
     auto* data = reinterpret_cast<uchar*>(bytes.data());
     data[0] = 'B';
