@@ -262,7 +262,8 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::newRow("(+) under OR")
             << "select a.id from pec.a a, pec.b b where a.x = b.y(+) or a.id = 1" << 1719;
-        QTest::newRow("(+) with IN") << "select a.id from pec.a a, pec.b b where b.y(+) in (1, 2)" << 1719;
+        QTest::newRow("(+) with IN a subquery")
+            << "select a.id from pec.a a, pec.b b where b.y(+) in (select w from pec.c)" << 1799;
         QTest::newRow("table optional on two sides")
             << "select a.id from pec.a a, pec.b b, pec.c c where a.x = b.y(+) and c.w = b.w(+)" << 1417;
         QTest::newRow("tables optional to each other")

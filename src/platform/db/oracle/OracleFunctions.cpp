@@ -1,6 +1,10 @@
 #include "platform/db/oracle/OracleFunctions.h"
 
 #include "platform/core/DateTimeValue.h"
+#include "platform/db/oracle/DateFunctions.h"
+#include "platform/db/oracle/NumberFunctions.h"
+#include "platform/db/oracle/OracleNumber.h"
+#include "platform/db/oracle/SqliteFunction.h"
 
 #include <QByteArray>
 #include <cmath>
@@ -10,19 +14,6 @@
 namespace r208::db::oracle {
 
 namespace {
-
-QString numberText(double number) {
-    if (std::isfinite(number) && number == std::floor(number) && std::fabs(number) < 1e15) {
-        return QString::number(static_cast<qint64>(number));
-    }
-    QString text = QString::number(number, 'g', 15);
-    if (text.startsWith(QLatin1String("0."))) {
-        text.remove(0, 1);
-    } else if (text.startsWith(QLatin1String("-0."))) {
-        text.remove(1, 1);
-    }
-    return text;
-}
 
 QString textOf(sqlite3_value* value) {
     return OracleFunctions::oracleText(OracleFunctions::fromSqlite(value));
@@ -153,27 +144,6 @@ void toText(sqlite3_context* context, int, sqlite3_value** argv) {
     resultText(context, textOf(argv[0]));
 }
 
-void toNumber(sqlite3_context* context, int, sqlite3_value** argv) {
-    const int type = sqlite3_value_type(argv[0]);
-    if (type == SQLITE_NULL || type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-        sqlite3_result_value(context, argv[0]);
-        return;
-    }
-    const QString text = textOf(argv[0]).trimmed();
-    bool ok = false;
-    const qint64 integer = text.toLongLong(&ok);
-    if (ok) {
-        sqlite3_result_int64(context, integer);
-        return;
-    }
-    const double number = text.toDouble(&ok);
-    if (!ok) {
-        sqlite3_result_error(context, "ORA-01722: invalid number", -1);
-        return;
-    }
-    sqlite3_result_double(context, number);
-}
-
 template <bool left> void pad(sqlite3_context* context, int argc, sqlite3_value** argv) {
     for (int i = 0; i < argc; ++i) {
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
@@ -239,6 +209,132 @@ void substr(sqlite3_context* context, int argc, sqlite3_value** argv) {
     resultText(context, QString::fromUcs4(reinterpret_cast<const char32_t*>(part.constData()), part.size()));
 }
 
+// TRIM/LTRIM/RTRIM(text, set, where): where is 0 both ends, 1 leading, 2 trailing.
+void trim(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    if (SqliteFunction::anyNull(argc, argv)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QList<uint> text = textOf(argv[0]).toUcs4();
+    const QList<uint> set = textOf(argv[1]).toUcs4();
+    const int where = sqlite3_value_int(argv[2]);
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    if (where != 2) {
+        while (start < end && set.contains(text.at(start))) {
+            ++start;
+        }
+    }
+    if (where != 1) {
+        while (end > start && set.contains(text.at(end - 1))) {
+            --end;
+        }
+    }
+    const QList<uint> part = text.mid(start, end - start);
+    resultText(context, QString::fromUcs4(reinterpret_cast<const char32_t*>(part.constData()), part.size()));
+}
+
+// REPLACE(text, search [, replacement]): a null search leaves the text as it is.
+void replace(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    QString text = textOf(argv[0]);
+    const QString search = textOf(argv[1]);
+    if (!search.isEmpty()) {
+        text.replace(search, argc > 2 ? textOf(argv[2]) : QString());
+    }
+    resultText(context, text);
+}
+
+// TRANSLATE(text, from, to): characters of from without a partner in to are removed.
+void translate(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    if (SqliteFunction::anyNull(argc, argv)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QList<uint> from = textOf(argv[1]).toUcs4();
+    const QList<uint> to = textOf(argv[2]).toUcs4();
+    QList<uint> result;
+    for (const uint c : textOf(argv[0]).toUcs4()) {
+        const qsizetype at = from.indexOf(c);
+        if (at < 0) {
+            result.append(c);
+        } else if (at < to.size()) {
+            result.append(to.at(at));
+        }
+    }
+    resultText(context,
+               QString::fromUcs4(reinterpret_cast<const char32_t*>(result.constData()), result.size()));
+}
+
+// INSTR(text, search [, position [, occurrence]]): a negative position searches backwards
+// from that many characters before the end.
+void instr(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    if (SqliteFunction::anyNull(argc, argv)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QList<uint> text = textOf(argv[0]).toUcs4();
+    const QList<uint> search = textOf(argv[1]).toUcs4();
+    const qint64 position = argc > 2 ? static_cast<qint64>(sqlite3_value_double(argv[2])) : 1;
+    const qint64 occurrence = argc > 3 ? static_cast<qint64>(sqlite3_value_double(argv[3])) : 1;
+    if (position == 0 || occurrence < 1) {
+        if (occurrence < 1) {
+            sqlite3_result_error(context, "ORA-01428: argument is out of range", -1);
+            return;
+        }
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    const qint64 size = text.size();
+    const qint64 length = search.size();
+    const auto matchesAt = [&](qint64 at) {
+        for (qint64 i = 0; i < length; ++i) {
+            if (text.at(at + i) != search.at(i)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    qint64 found = 0;
+    if (position > 0) {
+        for (qint64 at = position - 1; at + length <= size; ++at) {
+            if (matchesAt(at) && ++found == occurrence) {
+                sqlite3_result_int64(context, at + 1);
+                return;
+            }
+        }
+    } else {
+        for (qint64 at = std::min(size + position, size - length); at >= 0; --at) {
+            if (matchesAt(at) && ++found == occurrence) {
+                sqlite3_result_int64(context, at + 1);
+                return;
+            }
+        }
+    }
+    sqlite3_result_int(context, 0);
+}
+
+// INITCAP: the first letter of each word in capitals, the rest small; words are runs of
+// letters and digits.
+void initcap(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    QString text = textOf(argv[0]).toLower();
+    bool startOfWord = true;
+    for (QChar& c : text) {
+        if (startOfWord && c.isLetter()) {
+            c = c.toUpper();
+        }
+        startOfWord = !c.isLetterOrNumber();
+    }
+    resultText(context, text);
+}
+
 struct Definition {
     const char* name;
     int arguments;
@@ -254,7 +350,7 @@ QString OracleFunctions::oracleText(const Value& value) {
     case Value::Kind::Integer:
         return QString::number(value.asInteger());
     case Value::Kind::Float:
-        return numberText(value.asFloat());
+        return OracleNumber::text(value.asFloat(), {});
     case Value::Kind::Text:
         return value.asText();
     case Value::Kind::DateTime:
@@ -316,7 +412,6 @@ void OracleFunctions::install(sqlite3* db) {
         {"r208_like", 3, &like},
         {"r208_concat", -1, &concat},
         {"r208_text", 1, &toText},
-        {"r208_number", 1, &toNumber},
         {"r208_lpad", 2, &pad<true>},
         {"r208_lpad", 3, &pad<true>},
         {"r208_rpad", 2, &pad<false>},
@@ -324,12 +419,22 @@ void OracleFunctions::install(sqlite3* db) {
         {"r208_length", 1, &length},
         {"r208_substr", 2, &substr},
         {"r208_substr", 3, &substr},
+        {"r208_trim", 3, &trim},
+        {"r208_replace", 2, &replace},
+        {"r208_replace", 3, &replace},
+        {"r208_translate", 3, &translate},
+        {"r208_instr", 2, &instr},
+        {"r208_instr", 3, &instr},
+        {"r208_instr", 4, &instr},
+        {"r208_initcap", 1, &initcap},
     };
     for (const Definition& definition : definitions) {
         sqlite3_create_function_v2(db, definition.name, definition.arguments,
                                    SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                    definition.function, nullptr, nullptr, nullptr);
     }
+    DateFunctions::install(db);
+    NumberFunctions::install(db);
 }
 
 } // namespace r208::db::oracle

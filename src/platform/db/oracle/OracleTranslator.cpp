@@ -1,12 +1,17 @@
 #include "platform/db/oracle/OracleTranslator.h"
 
 #include "platform/core/DatabaseError.h"
+#include "platform/db/oracle/Fragment.h"
+#include "platform/db/oracle/FunctionCalls.h"
+#include "platform/db/oracle/OracleDate.h"
 #include "platform/db/oracle/OuterJoinPlanner.h"
 #include "platform/db/oracle/Tokenizer.h"
+#include "platform/db/oracle/TypeRules.h"
 
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
 #include <memory>
 
 namespace r208::db::oracle {
@@ -20,47 +25,11 @@ namespace {
 const QString outerNotHere = QStringLiteral("outer join operator (+) is not allowed here");
 const QString outerUnderOrIn = QStringLiteral("outer join operator (+) not allowed in operand of OR or IN");
 const QString outerTwoTables = QStringLiteral("a predicate may reference only one outer-joined table");
+const QString outerSubquery = QStringLiteral("a column may not be outer-joined to a subquery");
 
-// A translated piece of an expression, with what the outer-join rewrite and the DECODE
-// predicate need to know about it.
-struct Fragment {
-    enum class Shape { Other, Column, Number, String, Null, Bind, Decode };
-    QString text;
-    Shape shape = Shape::Other;
-    int slot = -1;       // Bind
-    QString literal;     // String: the unquoted text
-    NameSet tables;      // table aliases its columns name
-    NameSet outerTables; // aliases marked with (+)
-    int outerProblemCode = 0;
-    QString outerProblem;
-    bool outerComparison = false;
-    QStringList concatParts;                          // an open || chain
-    std::shared_ptr<std::vector<Fragment>> arguments; // Decode
-
-    void close() {
-        if (!concatParts.isEmpty()) {
-            text = QStringLiteral("r208_concat(") + concatParts.join(QStringLiteral(", ")) + QLatin1Char(')');
-            concatParts.clear();
-            shape = Shape::Other;
-        }
-    }
-
-    void absorb(const Fragment& other) {
-        tables.unite(other.tables);
-        outerTables.unite(other.outerTables);
-        if (outerProblemCode == 0 && other.outerProblemCode != 0) {
-            outerProblemCode = other.outerProblemCode;
-            outerProblem = other.outerProblem;
-        }
-    }
-
-    void forbidOuter(int code, const QString& reason) {
-        if (!outerTables.isEmpty() && outerProblemCode == 0) {
-            outerProblemCode = code;
-            outerProblem = reason;
-        }
-    }
-};
+[[noreturn]] void unimplemented(const QString& what) {
+    fail(3001, QStringLiteral("unimplemented feature: %1 in the embedded engine").arg(what));
+}
 
 QString quoteIdentifier(const QString& name) {
     QString escaped = name;
@@ -114,19 +83,25 @@ bool isReserved(const Token& token) {
     return token.kind == Token::Kind::Word && words.contains(token.upper);
 }
 
-class Parser {
+class Parser : public NlsSlots {
 public:
     Parser(const std::vector<Token>& tokens, const EmbeddedCatalog& catalog, Translation& out,
-           bool switchesAllowed)
+           bool switchesAllowed, const OracleTranslator::Context& context)
         : tokens_(tokens)
         , catalog_(catalog)
         , out_(out)
-        , switchesAllowed_(switchesAllowed) {}
+        , switchesAllowed_(switchesAllowed)
+        , context_(context) {}
 
     void statement() {
         if (peek().isWord("SELECT") || (peek().isSymbol("(") && startsQuery(1))) {
             out_.kind = Translation::Kind::Query;
             out_.text = query();
+            if (resultColumns_) {
+                for (const ColumnInfo& column : *resultColumns_) {
+                    out_.columnTypes.push_back(column.type);
+                }
+            }
             finish();
         } else if (peek().isWord("BEGIN")) {
             block();
@@ -202,6 +177,12 @@ private:
         }
     }
 
+    // ---- session settings
+    QString dateFormat() override { return nlsSlot(QStringLiteral("NLS_DATE_FORMAT")); }
+    QString dateLanguage() override { return nlsSlot(QStringLiteral("NLS_DATE_LANGUAGE")); }
+    QString numericCharacters() override { return nlsSlot(QStringLiteral("NLS_NUMERIC_CHARACTERS")); }
+    QString nlsSlot(const QString& name) { return slotText(slotFor(Translation::Slot::Kind::Nls, name)); }
+
     // ---- bindings
     int slotFor(Translation::Slot::Kind kind, const QString& name) {
         const QString key = QString::number(static_cast<int>(kind)) + QLatin1Char(':') + name;
@@ -232,34 +213,60 @@ private:
     }
 
     // ---- queries
+    struct Member {
+        QString text;
+        QString limit; // ROWNUM's limit, empty when the query has none
+    };
+
     QString query() {
         enterNesting();
-        QString text = compoundMember();
+        std::vector<Member> members{compoundMember()};
+        const std::shared_ptr<const ColumnList> columns = resultColumns_;
+        QStringList operators;
         for (;;) {
             if (acceptWord("UNION")) {
-                text += acceptWord("ALL") ? QStringLiteral(" UNION ALL ") : QStringLiteral(" UNION ");
+                operators << (acceptWord("ALL") ? QStringLiteral(" UNION ALL ") : QStringLiteral(" UNION "));
             } else if (acceptWord("INTERSECT")) {
-                text += QStringLiteral(" INTERSECT ");
+                operators << QStringLiteral(" INTERSECT ");
             } else if (acceptWord("MINUS") || acceptWord("EXCEPT")) {
-                text += QStringLiteral(" EXCEPT ");
+                operators << QStringLiteral(" EXCEPT ");
             } else {
                 break;
             }
-            text += compoundMember();
+            members.push_back(compoundMember());
         }
-        if (peek().isWord("ORDER")) {
+        const bool ordered = peek().isWord("ORDER");
+        QString text;
+        for (size_t i = 0; i < members.size(); ++i) {
+            if (i > 0) {
+                text += operators.at(static_cast<qsizetype>(i - 1));
+            }
+            text += limited(members[i], members.size() == 1 && !ordered);
+        }
+        if (ordered) {
             text += orderBy();
         }
+        resultColumns_ = columns;
         --depth_;
         return text;
     }
 
-    QString compoundMember() {
+    // ROWNUM numbers the rows that pass WHERE before any sorting or set operation: a member
+    // with a ROWNUM limit that is sorted or combined is limited inside a view first.
+    static QString limited(const Member& member, bool alone) {
+        if (member.limit.isEmpty()) {
+            return member.text;
+        }
+        const QString text = member.text + QStringLiteral(" LIMIT ") + member.limit;
+        return alone ? text : QStringLiteral("SELECT * FROM (") + text + QLatin1Char(')');
+    }
+
+    Member compoundMember() {
         if (peek().isSymbol("(")) {
             take();
             const QString inner = query();
             expectSymbol(")");
-            return QStringLiteral("SELECT * FROM (") + inner + QLatin1Char(')');
+            return {QStringLiteral("SELECT * FROM (") + inner + QLatin1Char(')'), {}};
         }
         return select();
     }
@@ -272,14 +279,25 @@ private:
             Fragment item = expression();
             forbidOuter(item);
             QString text = item.text;
+            bool descending = false;
             if (acceptWord("ASC")) {
                 text += QStringLiteral(" ASC");
             } else if (acceptWord("DESC")) {
                 text += QStringLiteral(" DESC");
+                descending = true;
             }
-            if (acceptWord("NULLS")) {
-                text += acceptWord("FIRST") ? QStringLiteral(" NULLS FIRST")
-                                            : (expectWord("LAST"), QStringLiteral(" NULLS LAST"));
+            // Oracle sorts NULL above every value, SQLite below: say where NULLs go every time
+            // (but for a NOT NULL column, whose index order SQLite may then use).
+            bool nullsFirst = descending;
+            const bool written = acceptWord("NULLS");
+            if (written) {
+                nullsFirst = acceptWord("FIRST");
+                if (!nullsFirst) {
+                    expectWord("LAST");
+                }
+            }
+            if (written || !item.notNull) {
+                text += nullsFirst ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
             }
             items << text;
         } while (acceptSymbol(","));
@@ -292,23 +310,63 @@ private:
         }
     }
 
-    QString select() {
+    // Moves to this query's FROM (past the select list, which names its tables); false when
+    // there is none at this level.
+    bool skipToFrom() {
+        int depth = 0;
+        for (size_t i = pos_; i < tokens_.size(); ++i) {
+            const Token& token = tokens_[i];
+            if (token.kind == Token::Kind::End || (depth == 0 && token.isSymbol(")"))) {
+                return false;
+            }
+            if (token.isSymbol("(")) {
+                ++depth;
+            } else if (token.isSymbol(")")) {
+                --depth;
+            } else if (depth == 0 && token.isWord("FROM")) {
+                pos_ = i;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static std::vector<Source> sourcesOf(const std::vector<FromItem>& from) {
+        std::vector<Source> sources;
+        for (const FromItem& item : from) {
+            sources.insert(sources.end(), item.sources.begin(), item.sources.end());
+        }
+        return sources;
+    }
+
+    // The FROM list is read before the select list, so that every column has its type.
+    Member select() {
         expectWord("SELECT");
         QString text = QStringLiteral("SELECT ");
-        if (acceptWord("DISTINCT") || acceptWord("UNIQUE")) {
+        const bool distinct = acceptWord("DISTINCT") || acceptWord("UNIQUE");
+        if (distinct) {
             text += QStringLiteral("DISTINCT ");
         } else {
             acceptWord("ALL");
         }
-        text += selectList();
-        expectWord("FROM");
-        std::vector<FromItem> from = fromList();
-        std::vector<Condition> conditions;
-        if (acceptWord("WHERE")) {
-            conditions = whereConditions();
+        const bool outerAggregate = aggregateSeen_;
+        aggregateSeen_ = false;
+        const size_t listStart = pos_;
+        if (!skipToFrom()) {
+            selectList({}, false); // for the error where the list ends
+            expectWord("FROM");
         }
-        text += QStringLiteral(" FROM ") + OuterJoinPlanner::plan(from, conditions);
-        if (acceptWord("GROUP")) {
+        expectWord("FROM");
+        const std::vector<FromItem> from = fromList();
+        scopes_.push_back(sourcesOf(from));
+        std::vector<Condition> conditions;
+        QString limit;
+        if (acceptWord("WHERE")) {
+            conditions = whereConditions(limit);
+        }
+        QString tail;
+        const bool grouped = acceptWord("GROUP");
+        if (grouped) {
             expectWord("BY");
             QStringList items;
             do {
@@ -316,46 +374,95 @@ private:
                 forbidOuter(item);
                 items << item.text;
             } while (acceptSymbol(","));
-            text += QStringLiteral(" GROUP BY ") + items.join(QStringLiteral(", "));
+            tail += QStringLiteral(" GROUP BY ") + items.join(QStringLiteral(", "));
         }
         if (acceptWord("HAVING")) {
             Fragment having = expression();
             forbidOuter(having);
-            text += QStringLiteral(" HAVING ") + having.text;
+            tail += QStringLiteral(" HAVING ") + having.text;
         }
         if (peek().isWord("CONNECT") || peek().isWord("START") || peek().isWord("FOR")) {
             unexpected(933, QStringLiteral("clause not supported by the embedded engine"));
         }
-        return text;
+        const size_t end = pos_;
+        pos_ = listStart;
+        const bool outerJoined = std::any_of(conditions.begin(), conditions.end(),
+                                             [](const Condition& c) { return !c.outerTables.isEmpty(); });
+        const SelectList list = selectList(scopes_.back(), outerJoined);
+        pos_ = end;
+        scopes_.pop_back();
+        if (!limit.isEmpty() && (distinct || grouped || aggregateSeen_)) {
+            unimplemented(QStringLiteral("ROWNUM in WHERE with DISTINCT, GROUP BY or aggregates"));
+        }
+        aggregateSeen_ = outerAggregate;
+        resultColumns_ = list.columns;
+        text += list.text + QStringLiteral(" FROM ") + OuterJoinPlanner::plan(from, conditions) + tail;
+        return {text, limit};
     }
 
-    QString selectList() {
+    struct SelectList {
+        QString text;
+        std::shared_ptr<const ColumnList> columns;
+    };
+
+    // "*" keeps the FROM list's column order: when outer joins reorder the tables, it names
+    // each table's columns in the written order.
+    SelectList selectList(const std::vector<Source>& sources, bool keepStarOrder) {
         QStringList items;
+        auto columns = std::make_shared<ColumnList>();
+        bool known = true;
+        const auto addColumns = [&](const Source& source) {
+            if (source.columns) {
+                columns->insert(columns->end(), source.columns->begin(), source.columns->end());
+            } else {
+                known = false;
+            }
+        };
+        const bool outerInSelectList = inSelectList_;
+        inSelectList_ = true;
         do {
             if (acceptSymbol("*")) {
-                items << QStringLiteral("*");
+                QStringList parts;
+                for (const Source& source : sources) {
+                    parts << source.qualifier + QStringLiteral(".*");
+                    addColumns(source);
+                }
+                items << (keepStarOrder && sources.size() > 1 ? parts.join(QStringLiteral(", "))
+                                                              : QStringLiteral("*"));
                 continue;
             }
             if (isName(peek()) && peek(1).isSymbol(".") && peek(2).isSymbol("*")) {
+                const QString key = nameKey(peek());
                 const QString table = nameText(take());
                 take();
                 take();
                 items << table + QStringLiteral(".*");
+                const auto source = std::find_if(sources.begin(), sources.end(),
+                                                 [&](const Source& s) { return s.key == key; });
+                if (source != sources.end()) {
+                    addColumns(*source);
+                } else {
+                    known = false;
+                }
                 continue;
             }
             Fragment item = expression();
             forbidOuter(item);
             QString text = item.text;
+            QString name = item.shape == Fragment::Shape::Column ? item.columnName : QString();
             const bool explicitAlias = acceptWord("AS");
             if (explicitAlias || isName(peek())) {
                 if (!isName(peek())) {
                     unexpected(923, QStringLiteral("FROM keyword not found where expected"));
                 }
+                name = nameKey(peek());
                 text += QStringLiteral(" AS ") + nameText(take());
             }
             items << text;
+            columns->push_back({name, item.type == SqlType::Null ? SqlType::Unknown : item.type, false});
         } while (acceptSymbol(","));
-        return items.join(QStringLiteral(", "));
+        inSelectList_ = outerInSelectList;
+        return {items.join(QStringLiteral(", ")), known ? columns : nullptr};
     }
 
     std::vector<FromItem> fromList() {
@@ -368,29 +475,45 @@ private:
 
     FromItem tableReference() {
         FromItem item;
+        Source source;
+        bool view = false;
         if (acceptSymbol("(")) {
             item.text = QLatin1Char('(') + query() + QLatin1Char(')');
             expectSymbol(")");
+            source.columns = resultColumns_;
+            view = true;
         } else {
             if (!isName(peek())) {
                 unexpected(903, QStringLiteral("invalid table name"));
             }
             QStringList parts;
-            parts << nameText(peek());
-            item.key = nameKey(take());
-            while (peek().isSymbol(".") && isName(peek(1))) {
-                take();
+            QStringList keys;
+            do {
                 parts << nameText(peek());
-                item.key = nameKey(take());
-            }
+                keys << nameKey(take());
+            } while (peek().isSymbol(".") && isName(peek(1)) && take().isSymbol("."));
+            item.key = keys.last();
             item.text = parts.join(QLatin1Char('.'));
+            if (context_.columns) {
+                source.columns = context_.columns->find(
+                    keys.size() > 1 ? keys.at(keys.size() - 2) : QString(), keys.last());
+            }
         }
         acceptWord("AS");
         if (isName(peek())) {
             item.key = nameKey(peek());
             item.text += QLatin1Char(' ') + nameText(take());
+        } else if (view) {
+            // An unnamed view gets a name of its own, so that "*" can name its columns.
+            item.text += QStringLiteral(" AS \"r208_view_%1\"").arg(++viewCount_);
+            source.qualifier = QStringLiteral("\"r208_view_%1\"").arg(viewCount_);
         }
         item.keys.insert(item.key);
+        source.key = item.key;
+        if (source.qualifier.isEmpty()) {
+            source.qualifier = quoteIdentifier(item.key);
+        }
+        item.sources.push_back(source);
         return item;
     }
 
@@ -416,9 +539,12 @@ private:
             FromItem joined = tableReference();
             item.text += join + joined.text;
             item.keys.unite(joined.keys);
+            item.sources.insert(item.sources.end(), joined.sources.begin(), joined.sources.end());
             item.hasJoinSyntax = true;
             if (acceptWord("ON")) {
+                scopes_.push_back(item.sources);
                 Fragment on = expression();
+                scopes_.pop_back();
                 forbidOuter(on);
                 item.text += QStringLiteral(" ON ") + on.text;
             } else if (acceptWord("USING")) {
@@ -455,13 +581,19 @@ private:
         return condition;
     }
 
-    std::vector<Condition> whereConditions() {
+    std::vector<Condition> whereConditions(QString& limit) {
         std::vector<Fragment> conjuncts;
-        conjuncts.push_back(notLevel());
-        while (acceptWord("AND")) {
+        do {
+            if (atRownumCondition()) {
+                limit = rownumLimit(limit);
+                continue;
+            }
             conjuncts.push_back(notLevel());
-        }
+        } while (acceptWord("AND"));
         if (peek().isWord("OR")) {
+            if (!limit.isEmpty() || conjuncts.empty()) {
+                unimplemented(QStringLiteral("ROWNUM under OR"));
+            }
             Fragment whole = joinConjuncts(conjuncts);
             whole = orTail(std::move(whole));
             conjuncts.clear();
@@ -472,6 +604,57 @@ private:
             conditions.push_back(conditionOf(std::move(conjunct)));
         }
         return conditions;
+    }
+
+    // ---- ROWNUM
+    static bool endsCondition(const Token& token) {
+        static const char* const words[] = {"AND",   "OR",     "GROUP",     "ORDER",   "HAVING", "UNION",
+                                            "MINUS", "EXCEPT", "INTERSECT", "CONNECT", "START",  "FOR"};
+        if (token.kind == Token::Kind::End || token.isSymbol(")") || token.isSymbol(";")) {
+            return true;
+        }
+        return std::any_of(std::begin(words), std::end(words),
+                           [&](const char* w) { return token.isWord(w); });
+    }
+
+    static bool isRownumOperand(const Token& token) {
+        return token.kind == Token::Kind::Number || token.kind == Token::Kind::Bind;
+    }
+
+    // "ROWNUM op n" or "n op ROWNUM" standing alone as one AND-ed condition of WHERE.
+    bool atRownumCondition() const {
+        if (!isComparisonOperator(peek(1)) || !endsCondition(peek(3))) {
+            return false;
+        }
+        return (peek().isWord("ROWNUM") && isRownumOperand(peek(2))) ||
+               (isRownumOperand(peek()) && peek(2).isWord("ROWNUM"));
+    }
+
+    QString rownumLimit(const QString& earlier) {
+        if (!earlier.isEmpty()) {
+            unimplemented(QStringLiteral("more than one ROWNUM condition"));
+        }
+        const bool reversed = !peek().isWord("ROWNUM");
+        const Token first = take();
+        QString op = take().text;
+        const Token second = take();
+        const Token& value = reversed ? first : second;
+        if (op == QLatin1String("!=")) {
+            op = QStringLiteral("<>");
+        }
+        if (reversed) {
+            static const QHash<QString, QString> mirrored = {
+                {QStringLiteral("<"), QStringLiteral(">")},
+                {QStringLiteral(">"), QStringLiteral("<")},
+                {QStringLiteral("<="), QStringLiteral(">=")},
+                {QStringLiteral(">="), QStringLiteral("<=")},
+            };
+            op = mirrored.value(op, op);
+        }
+        const QString operand = value.kind == Token::Kind::Number
+                                    ? value.text
+                                    : slotText(slotFor(Translation::Slot::Kind::Bind, value.text.toUpper()));
+        return QStringLiteral("r208_rownum_limit('%1', %2, %3)").arg(op, operand, numericCharacters());
     }
 
     Fragment joinConjuncts(std::vector<Fragment>& conjuncts) {
@@ -498,6 +681,14 @@ private:
         return result;
     }
 
+    static Fragment asCondition(Fragment fragment) {
+        fragment.shape = Fragment::Shape::Other;
+        fragment.type = SqlType::Unknown;
+        fragment.notNull = false;
+        fragment.outerComparison = false;
+        return fragment;
+    }
+
     Fragment orTail(Fragment left) {
         while (acceptWord("OR")) {
             Fragment right = andLevel();
@@ -506,8 +697,7 @@ private:
             left.text += QStringLiteral(" OR ") + right.text;
             left.absorb(right);
             left.forbidOuter(1719, outerUnderOrIn);
-            left.shape = Fragment::Shape::Other;
-            left.outerComparison = false;
+            left = asCondition(std::move(left));
         }
         return left;
     }
@@ -521,8 +711,7 @@ private:
             left.text += QStringLiteral(" AND ") + right.text;
             left.absorb(right);
             left.forbidOuter(30563, outerNotHere);
-            left.shape = Fragment::Shape::Other;
-            left.outerComparison = false;
+            left = asCondition(std::move(left));
         }
         return left;
     }
@@ -535,9 +724,7 @@ private:
             inner.close();
             inner.text = QStringLiteral("NOT ") + inner.text;
             inner.forbidOuter(30563, outerNotHere);
-            inner.shape = Fragment::Shape::Other;
-            inner.outerComparison = false;
-            return inner;
+            return asCondition(std::move(inner));
         }
         return comparison();
     }
@@ -576,8 +763,9 @@ private:
         const bool literal = args[1].shape == Fragment::Shape::Number ||
                              args[1].shape == Fragment::Shape::String ||
                              args[1].shape == Fragment::Shape::Null;
+        const bool sameType = args[0].type == SqlType::Unknown || args[0].type == left.type;
         if (args[0].shape != Fragment::Shape::Bind || args[3].shape != Fragment::Shape::Bind ||
-            args[0].slot != args[3].slot || !literal || args[2].text != left.text) {
+            args[0].slot != args[3].slot || !literal || !sameType || args[2].text != left.text) {
             return false;
         }
         Translation::Switch choice;
@@ -590,112 +778,186 @@ private:
         return true;
     }
 
+    // A predicate on an outer-joined column: Oracle joins on it, as long as it names one
+    // optional table and no subquery.
+    static Fragment outerPredicate(Fragment predicate, bool withSubquery) {
+        if (predicate.outerTables.size() > 1) {
+            predicate.forbidOuter(1468, outerTwoTables);
+        }
+        if (withSubquery) {
+            predicate.forbidOuter(1799, outerSubquery);
+        }
+        predicate = asCondition(std::move(predicate));
+        predicate.outerComparison = !predicate.outerTables.isEmpty();
+        return predicate;
+    }
+
     Fragment comparison() {
         Fragment left = additive();
         for (;;) {
-            bool negated = false;
             if (isComparisonOperator(peek())) {
-                QString op = take().text;
-                if (op == QLatin1String("!=")) {
-                    op = QStringLiteral("<>");
-                }
-                Fragment right = additive();
-                left.close();
-                right.close();
-                Fragment result;
-                result.absorb(left);
-                result.absorb(right);
-                if (!(op == QLatin1String("=") && decodeSwitch(left, right, result))) {
-                    result.text = left.text + QLatin1Char(' ') + op + QLatin1Char(' ') + right.text;
-                }
-                if (!left.outerTables.isEmpty() && !right.outerTables.isEmpty()) {
-                    result.forbidOuter(1468, outerTwoTables);
-                }
-                if (result.outerTables.size() > 1) {
-                    result.forbidOuter(1468, outerTwoTables);
-                }
-                result.outerComparison = !result.outerTables.isEmpty();
-                left = std::move(result);
+                left = comparedWith(std::move(left));
                 continue;
             }
             if (acceptWord("IS")) {
-                const bool isNot = acceptWord("NOT");
-                expectWord("NULL");
-                left.close();
-                left.text += isNot ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL");
-                left.forbidOuter(30563, outerNotHere);
-                left.shape = Fragment::Shape::Other;
+                left = nullTest(std::move(left));
                 continue;
             }
+            bool negated = false;
             if (peek().isWord("NOT") &&
                 (peek(1).isWord("BETWEEN") || peek(1).isWord("IN") || peek(1).isWord("LIKE"))) {
                 take();
                 negated = true;
             }
-            const QString notText = negated ? QStringLiteral(" NOT") : QString();
             if (acceptWord("BETWEEN")) {
-                Fragment low = additive();
-                expectWord("AND");
-                Fragment high = additive();
-                left.close();
-                low.close();
-                high.close();
-                left.text +=
-                    notText + QStringLiteral(" BETWEEN ") + low.text + QStringLiteral(" AND ") + high.text;
-                left.absorb(low);
-                left.absorb(high);
-                left.forbidOuter(30563, outerNotHere);
-                left.shape = Fragment::Shape::Other;
-                continue;
-            }
-            if (acceptWord("IN")) {
-                expectSymbol("(");
-                left.close();
-                QString list;
-                if (peek().isWord("SELECT")) {
-                    list = query();
-                } else {
-                    QStringList items;
-                    do {
-                        Fragment item = expression();
-                        item.close();
-                        left.absorb(item);
-                        items << item.text;
-                    } while (acceptSymbol(","));
-                    list = items.join(QStringLiteral(", "));
-                }
-                expectSymbol(")");
-                left.text += notText + QStringLiteral(" IN (") + list + QLatin1Char(')');
-                left.forbidOuter(1719, outerUnderOrIn);
-                left.shape = Fragment::Shape::Other;
-                continue;
-            }
-            if (acceptWord("LIKE")) {
-                Fragment pattern = additive();
-                left.close();
-                pattern.close();
-                left.absorb(pattern);
-                if (acceptWord("ESCAPE")) {
-                    Fragment escape = additive();
-                    escape.close();
-                    left.text = QStringLiteral("%1r208_like(%2, %3, %4)")
-                                    .arg(negated ? QStringLiteral("NOT ") : QString(), pattern.text,
-                                         left.text, escape.text);
-                } else if (pattern.shape == Fragment::Shape::String) {
-                    left.text +=
-                        notText + QStringLiteral(" GLOB ") + quoteString(likePatternAsGlob(pattern.literal));
-                } else {
-                    left.text += notText + QStringLiteral(" LIKE ") + pattern.text;
-                }
-                left.forbidOuter(30563, outerNotHere);
-                left.shape = Fragment::Shape::Other;
-                continue;
-            }
-            if (negated) {
+                left = between(std::move(left), negated);
+            } else if (acceptWord("IN")) {
+                left = inList(std::move(left), negated);
+            } else if (acceptWord("LIKE")) {
+                left = like(std::move(left), negated);
+            } else if (negated) {
                 unexpected();
+            } else {
+                return left;
             }
-            return left;
         }
+    }
+
+    Fragment comparedWith(Fragment left) {
+        QString op = take().text;
+        if (op == QLatin1String("!=")) {
+            op = QStringLiteral("<>");
+        }
+        Fragment right = additive();
+        left.close();
+        right.close();
+        Fragment result;
+        result.absorb(left);
+        result.absorb(right);
+        if (!(op == QLatin1String("=") && decodeSwitch(left, right, result))) {
+            result.text = rules_.comparison(left, op, right);
+        }
+        if (!left.outerTables.isEmpty() && !right.outerTables.isEmpty()) {
+            result.forbidOuter(1468, outerTwoTables);
+        }
+        return outerPredicate(std::move(result), left.subquery || right.subquery);
+    }
+
+    Fragment nullTest(Fragment left) {
+        const bool isNot = acceptWord("NOT");
+        expectWord("NULL");
+        left.close();
+        left.text += isNot ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL");
+        return outerPredicate(std::move(left), false);
+    }
+
+    Fragment between(Fragment left, bool negated) {
+        Fragment low = additive();
+        expectWord("AND");
+        Fragment high = additive();
+        left.close();
+        low.close();
+        high.close();
+        Fragment result;
+        result.absorb(left);
+        result.absorb(low);
+        result.absorb(high);
+        const SqlType lowType = TypeRules::comparisonType(left, low);
+        const SqlType highType = TypeRules::comparisonType(left, high);
+        if (lowType == highType) {
+            result.text = rules_.converted(left, lowType).text +
+                          (negated ? QStringLiteral(" NOT") : QString()) + QStringLiteral(" BETWEEN ") +
+                          rules_.converted(low, lowType).text + QStringLiteral(" AND ") +
+                          rules_.converted(high, highType).text;
+        } else {
+            result.text = QStringLiteral("%1(%2 AND %3)")
+                              .arg(negated ? QStringLiteral("NOT ") : QString(),
+                                   rules_.comparison(left, QStringLiteral(">="), low),
+                                   rules_.comparison(left, QStringLiteral("<="), high));
+        }
+        return outerPredicate(std::move(result), left.subquery || low.subquery || high.subquery);
+    }
+
+    Fragment inList(Fragment left, bool negated) {
+        expectSymbol("(");
+        left.close();
+        const QString notText = negated ? QStringLiteral(" NOT") : QString();
+        Fragment result;
+        result.absorb(left);
+        if (peek().isWord("SELECT") || (peek().isSymbol("(") && startsQuery(1))) {
+            const QString inner = query();
+            expectSymbol(")");
+            const ColumnInfo first =
+                resultColumns_ && !resultColumns_->empty() ? resultColumns_->front() : ColumnInfo{};
+            const SqlType type = TypeRules::comparisonType(left, Fragment::of(QString(), first.type));
+            QString list = inner;
+            if (type != SqlType::Unknown && type != first.type) {
+                if (first.name.isEmpty()) {
+                    unimplemented(QStringLiteral("IN with a subquery of another type and an unnamed column"));
+                }
+                Fragment column = Fragment::of(quoteIdentifier(first.name), first.type);
+                list = QStringLiteral("SELECT %1 FROM (%2)").arg(rules_.converted(column, type).text, inner);
+            }
+            result.text = rules_.converted(left, type).text + notText + QStringLiteral(" IN (") + list +
+                          QLatin1Char(')');
+            return outerPredicate(std::move(result), true);
+        }
+        std::vector<Fragment> items;
+        do {
+            items.push_back(expression());
+            items.back().close();
+            result.absorb(items.back());
+        } while (acceptSymbol(","));
+        expectSymbol(")");
+        const SqlType type = TypeRules::comparisonType(left, items.front());
+        const bool oneType = std::all_of(items.begin(), items.end(), [&](const Fragment& item) {
+            return TypeRules::comparisonType(left, item) == type;
+        });
+        bool withSubquery = left.subquery;
+        if (oneType) {
+            QStringList texts;
+            for (const Fragment& item : items) {
+                texts << rules_.converted(item, type).text;
+                withSubquery = withSubquery || item.subquery;
+            }
+            result.text = rules_.converted(left, type).text + notText + QStringLiteral(" IN (") +
+                          texts.join(QStringLiteral(", ")) + QLatin1Char(')');
+        } else {
+            // Each member compared in its own type, as Oracle reads IN as a chain of ORs.
+            QStringList tests;
+            for (const Fragment& item : items) {
+                tests << rules_.comparison(left, QStringLiteral("="), item);
+                withSubquery = withSubquery || item.subquery;
+            }
+            result.text = QStringLiteral("%1(%2)").arg(negated ? QStringLiteral("NOT ") : QString(),
+                                                       tests.join(QStringLiteral(" OR ")));
+        }
+        return outerPredicate(std::move(result), withSubquery);
+    }
+
+    Fragment like(Fragment left, bool negated) {
+        Fragment pattern = additive();
+        left.close();
+        pattern.close();
+        Fragment result;
+        result.absorb(left);
+        result.absorb(pattern);
+        const QString subject = rules_.asText(left).text;
+        const QString notText = negated ? QStringLiteral(" NOT") : QString();
+        if (acceptWord("ESCAPE")) {
+            Fragment escape = additive();
+            escape.close();
+            result.absorb(escape);
+            result.text = QStringLiteral("%1r208_like(%2, %3, %4)")
+                              .arg(negated ? QStringLiteral("NOT ") : QString(), rules_.asText(pattern).text,
+                                   subject, rules_.asText(escape).text);
+        } else if (pattern.shape == Fragment::Shape::String) {
+            result.text = subject + notText + QStringLiteral(" GLOB ") +
+                          quoteString(likePatternAsGlob(pattern.literal));
+        } else {
+            result.text = subject + notText + QStringLiteral(" LIKE ") + rules_.asText(pattern).text;
+        }
+        return outerPredicate(std::move(result), left.subquery || pattern.subquery);
     }
 
     Fragment additive() {
@@ -705,21 +967,19 @@ private:
                 Fragment right = multiplicative();
                 right.close();
                 if (left.concatParts.isEmpty()) {
-                    left.concatParts << left.text;
+                    left.concatParts << rules_.concatenated(left);
                 }
-                left.concatParts << right.text;
+                left.concatParts << rules_.concatenated(right);
                 left.absorb(right);
                 left.shape = Fragment::Shape::Other;
+                left.type = SqlType::Text;
+                left.notNull = false;
                 continue;
             }
             if (peek().isSymbol("+") || peek().isSymbol("-")) {
                 const QString op = take().text;
                 Fragment right = multiplicative();
-                left.close();
-                right.close();
-                left.text += QLatin1Char(' ') + op + QLatin1Char(' ') + right.text;
-                left.absorb(right);
-                left.shape = Fragment::Shape::Other;
+                left = rules_.additive(left, op, right);
                 continue;
             }
             return left;
@@ -731,14 +991,7 @@ private:
         while (peek().isSymbol("*") || peek().isSymbol("/")) {
             const QString op = take().text;
             Fragment right = unary();
-            left.close();
-            right.close();
-            // Oracle divides numbers exactly; SQLite would divide two integers as integers.
-            left.text = op == QLatin1String("/")
-                            ? QStringLiteral("CAST(%1 AS REAL) / %2").arg(left.text, right.text)
-                            : left.text + QStringLiteral(" * ") + right.text;
-            left.absorb(right);
-            left.shape = Fragment::Shape::Other;
+            left = rules_.multiplicative(left, op, right);
         }
         return left;
     }
@@ -751,9 +1004,9 @@ private:
             --depth_;
             operand.close();
             if (minus) {
-                const bool number = operand.shape == Fragment::Shape::Number;
-                operand.text = QLatin1Char('-') + operand.text;
-                operand.shape = number ? Fragment::Shape::Number : Fragment::Shape::Other;
+                operand = rules_.negated(operand);
+            } else if (operand.type == SqlType::Text) {
+                operand = rules_.asNumber(operand);
             }
             return operand;
         }
@@ -765,24 +1018,25 @@ private:
         Fragment fragment;
         switch (token.kind) {
         case Token::Kind::Number:
-            fragment.text = take().text;
-            fragment.shape = Fragment::Shape::Number;
-            return fragment;
+            return Fragment::of(take().text, SqlType::Number, Fragment::Shape::Number);
         case Token::Kind::String:
             fragment.literal = take().text;
             if (fragment.literal.isEmpty()) {
-                fragment.text = QStringLiteral("NULL"); // Oracle has no empty text
-                fragment.shape = Fragment::Shape::Null;
-            } else {
-                fragment.text = quoteString(fragment.literal);
-                fragment.shape = Fragment::Shape::String;
+                return Fragment::of(QStringLiteral("NULL"), SqlType::Null,
+                                    Fragment::Shape::Null); // no empty text
             }
+            fragment.text = quoteString(fragment.literal);
+            fragment.shape = Fragment::Shape::String;
+            fragment.type = SqlType::Text;
             return fragment;
-        case Token::Kind::Bind:
-            fragment.slot = slotFor(Translation::Slot::Kind::Bind, take().text.toUpper());
+        case Token::Kind::Bind: {
+            const QString name = take().text.toUpper();
+            fragment.slot = slotFor(Translation::Slot::Kind::Bind, name);
             fragment.text = slotText(fragment.slot);
             fragment.shape = Fragment::Shape::Bind;
+            fragment.type = context_.bindTypes.value(name, SqlType::Unknown);
             return fragment;
+        }
         case Token::Kind::Symbol:
             if (token.isSymbol("(")) {
                 return parenthesised();
@@ -791,9 +1045,7 @@ private:
         case Token::Kind::Word:
             if (token.isWord("NULL")) {
                 take();
-                fragment.text = QStringLiteral("NULL");
-                fragment.shape = Fragment::Shape::Null;
-                return fragment;
+                return Fragment::of(QStringLiteral("NULL"), SqlType::Null, Fragment::Shape::Null);
             }
             if (token.isWord("CASE")) {
                 return caseExpression();
@@ -805,11 +1057,25 @@ private:
                 expectSymbol(")");
                 return fragment;
             }
-            if (token.isWord("SYSDATE") && !peek(1).isSymbol(".")) {
-                take();
-                fragment.slot = slotFor(Translation::Slot::Kind::SysDate, QStringLiteral("SYSDATE"));
-                fragment.text = slotText(fragment.slot);
-                return fragment;
+            if (!peek(1).isSymbol(".") && !peek(1).isSymbol("(")) {
+                if (token.isWord("SYSDATE")) {
+                    take();
+                    fragment.slot = slotFor(Translation::Slot::Kind::SysDate, QStringLiteral("SYSDATE"));
+                    return Fragment::of(slotText(fragment.slot), SqlType::Date);
+                }
+                if (token.isWord("ROWNUM")) {
+                    return rownum();
+                }
+                if ((token.isWord("DATE") || token.isWord("TIMESTAMP") || token.isWord("INTERVAL")) &&
+                    peek(1).kind == Token::Kind::String) {
+                    return typedLiteral();
+                }
+            }
+            if (peek(1).isSymbol("(") && token.isWord("TRIM")) {
+                return trimCall();
+            }
+            if (peek(1).isSymbol("(") && token.isWord("EXTRACT")) {
+                return extractCall();
             }
             if (!isReserved(token)) {
                 return nameOrCall();
@@ -823,12 +1089,79 @@ private:
         unexpected(936, QStringLiteral("missing expression"));
     }
 
+    Fragment rownum() {
+        take();
+        if (!inSelectList_) {
+            unimplemented(QStringLiteral("ROWNUM outside the select list and \"ROWNUM <= n\" conditions"));
+        }
+        return Fragment::of(QStringLiteral("ROW_NUMBER() OVER ()"), SqlType::Number);
+    }
+
+    // DATE 'YYYY-MM-DD'
+    Fragment typedLiteral() {
+        const QString kind = take().upper;
+        const QString text = take().text;
+        if (kind != QLatin1String("DATE")) {
+            unimplemented(kind + QStringLiteral(" literals"));
+        }
+        OracleDate date;
+        if (text.size() != 10 || !OracleDate::fromStorage(text, date)) {
+            fail(1861, QStringLiteral("literal does not match format string"));
+        }
+        return Fragment::of(quoteString(date.storageText()), SqlType::Date);
+    }
+
+    // TRIM([LEADING | TRAILING | BOTH] [set] FROM text) or TRIM(text)
+    Fragment trimCall() {
+        take();
+        expectSymbol("(");
+        int where = 0;
+        const bool side = peek().isWord("LEADING") || peek().isWord("TRAILING") || peek().isWord("BOTH");
+        if (side) {
+            where = peek().isWord("LEADING") ? 1 : (peek().isWord("TRAILING") ? 2 : 0);
+            take();
+        }
+        Fragment result;
+        if (side && acceptWord("FROM")) {
+            result = functions_.trim(expression(), nullptr, where);
+        } else {
+            const Fragment first = expression();
+            if (acceptWord("FROM")) {
+                result = functions_.trim(expression(), &first, where);
+            } else if (side) {
+                unexpected(30001, QStringLiteral("trim set should have only one character"));
+            } else {
+                result = functions_.trim(first, nullptr, 0);
+            }
+        }
+        expectSymbol(")");
+        return result;
+    }
+
+    // EXTRACT(YEAR | MONTH | DAY FROM date)
+    Fragment extractCall() {
+        take();
+        expectSymbol("(");
+        if (peek().kind != Token::Kind::Word) {
+            unexpected(936, QStringLiteral("missing expression"));
+        }
+        const QString field = take().upper;
+        expectWord("FROM");
+        const Fragment date = expression();
+        expectSymbol(")");
+        return functions_.extract(field, date);
+    }
+
     Fragment parenthesised() {
         expectSymbol("(");
         Fragment fragment;
         if (peek().isWord("SELECT")) {
             fragment.text = QLatin1Char('(') + query() + QLatin1Char(')');
             expectSymbol(")");
+            fragment.subquery = true;
+            if (resultColumns_ && resultColumns_->size() == 1) {
+                fragment.type = resultColumns_->front().type;
+            }
             return fragment;
         }
         std::vector<Fragment> items;
@@ -858,6 +1191,7 @@ private:
         expectWord("CASE");
         Fragment fragment;
         QString text = QStringLiteral("CASE");
+        bool typed = false;
         if (!peek().isWord("WHEN")) {
             Fragment subject = expression();
             subject.close();
@@ -867,21 +1201,26 @@ private:
         if (!peek().isWord("WHEN")) {
             unexpected(905, QStringLiteral("missing keyword WHEN"));
         }
+        const auto result = [&](Fragment value) {
+            value.close();
+            fragment.absorb(value);
+            // The CASE has the type of its first result that is not NULL.
+            if (!typed && value.type != SqlType::Null) {
+                fragment.type = value.type;
+                typed = true;
+            }
+            return value.text;
+        };
         while (acceptWord("WHEN")) {
             Fragment condition = expression();
             expectWord("THEN");
-            Fragment value = expression();
             condition.close();
-            value.close();
             fragment.absorb(condition);
-            fragment.absorb(value);
-            text += QStringLiteral(" WHEN ") + condition.text + QStringLiteral(" THEN ") + value.text;
+            text +=
+                QStringLiteral(" WHEN ") + condition.text + QStringLiteral(" THEN ") + result(expression());
         }
         if (acceptWord("ELSE")) {
-            Fragment value = expression();
-            value.close();
-            fragment.absorb(value);
-            text += QStringLiteral(" ELSE ") + value.text;
+            text += QStringLiteral(" ELSE ") + result(expression());
         }
         expectWord("END");
         fragment.text = text + QStringLiteral(" END");
@@ -924,84 +1263,28 @@ private:
         return list;
     }
 
-    Fragment called(const QString& text, const std::vector<Fragment>& args) {
+    static Fragment called(const QString& text, const std::vector<Fragment>& args) {
         Fragment fragment;
         fragment.text = text;
         for (const Fragment& arg : args) {
             fragment.absorb(arg);
         }
-        fragment.forbidOuter(30563, outerNotHere);
         return fragment;
-    }
-
-    [[noreturn]] void wrongArguments(const QString& name) {
-        fail(6553, QStringLiteral("PLS-306: wrong number or types of arguments in call to '%1'").arg(name));
     }
 
     Fragment builtinCall(const QString& name, const std::vector<Fragment>& args) {
-        const auto call = [&](const QString& sqliteName, size_t minimum, size_t maximum) {
-            if (args.size() < minimum || args.size() > maximum) {
-                wrongArguments(name);
-            }
-            return called(sqliteName + QLatin1Char('(') + texts(args).join(QStringLiteral(", ")) +
-                              QLatin1Char(')'),
-                          args);
-        };
-        if (name == QLatin1String("DECODE")) {
-            return decode(args);
+        static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"),
+                                                 QStringLiteral("AVG"), QStringLiteral("MIN"),
+                                                 QStringLiteral("MAX")};
+        if (aggregates.contains(name)) {
+            aggregateSeen_ = true;
         }
-        if (name == QLatin1String("NVL")) {
-            return call(QStringLiteral("IFNULL"), 2, 2);
-        }
-        if (name == QLatin1String("LPAD")) {
-            return call(QStringLiteral("r208_lpad"), 2, 3);
-        }
-        if (name == QLatin1String("RPAD")) {
-            return call(QStringLiteral("r208_rpad"), 2, 3);
-        }
-        if (name == QLatin1String("LENGTH")) {
-            return call(QStringLiteral("r208_length"), 1, 1);
-        }
-        if (name == QLatin1String("SUBSTR")) {
-            return call(QStringLiteral("r208_substr"), 2, 3);
-        }
-        if (name == QLatin1String("TO_CHAR") && args.size() == 1) {
-            return call(QStringLiteral("r208_text"), 1, 1);
-        }
-        return call(name, 0, 127);
-    }
-
-    Fragment decode(const std::vector<Fragment>& args) {
-        if (args.size() < 3) {
-            wrongArguments(QStringLiteral("DECODE"));
-        }
-        QString subject = args[0].text;
-        const Fragment::Shape firstSearch = args[1].shape;
-        // Oracle compares in the type of the first search value.
-        if (firstSearch == Fragment::Shape::Number && args[0].shape != Fragment::Shape::Number &&
-            args[0].shape != Fragment::Shape::Column) {
-            subject = QStringLiteral("r208_number(%1)").arg(subject);
-        } else if (firstSearch == Fragment::Shape::String && args[0].shape != Fragment::Shape::String &&
-                   args[0].shape != Fragment::Shape::Column) {
-            subject = QStringLiteral("r208_text(%1)").arg(subject);
-        }
-        QString text = QStringLiteral("CASE");
-        size_t i = 1;
-        for (; i + 1 < args.size(); i += 2) {
-            text += QStringLiteral(" WHEN %1 IS %2 THEN %3").arg(subject, args[i].text, args[i + 1].text);
-        }
-        if (i < args.size()) {
-            text += QStringLiteral(" ELSE ") + args[i].text;
-        }
-        Fragment fragment = called(text + QStringLiteral(" END"), args);
-        fragment.shape = Fragment::Shape::Decode;
-        fragment.arguments = std::make_shared<std::vector<Fragment>>(args);
-        return fragment;
+        return functions_.call(name, args);
     }
 
     Fragment routineCall(const EmbeddedCatalog::Routine& routine, const std::vector<Fragment>& args) {
         if (static_cast<int>(args.size()) != routine.argumentCount) {
-            wrongArguments(routine.name);
+            FunctionCalls::wrongArguments(routine.name);
         }
         switch (routine.kind) {
         case EmbeddedCatalog::RoutineKind::Expression:
@@ -1083,20 +1366,64 @@ private:
         Fragment column;
         column.text = names.join(QLatin1Char('.'));
         column.shape = Fragment::Shape::Column;
+        column.columnName = keys.last();
         const QString table = parts.size() >= 2 ? keys.at(keys.size() - 2) : QString();
-        if (!table.isEmpty()) {
-            column.tables.insert(table);
+        const QString owner = resolveColumn(table, keys.last(), column);
+        if (!owner.isEmpty()) {
+            column.tables.insert(owner);
         }
         if (atOuterMark()) {
             take();
             take();
             take();
-            if (table.isEmpty()) {
-                fail(30563, QStringLiteral("outer join operator (+) needs a column named with its table"));
+            if (owner.isEmpty()) {
+                fail(30563, QStringLiteral("outer join operator (+) needs a column named with its table, or "
+                                           "one that only one table of the FROM list has"));
             }
-            column.outerTables.insert(table);
+            column.outerTables.insert(owner);
         }
         return column;
+    }
+
+    // Gives a column its type and returns the key of the table it belongs to (empty when
+    // that cannot be told). An unqualified name belongs to the one table of the nearest FROM
+    // list that has such a column; SQLite refuses a name two tables share.
+    QString resolveColumn(const QString& table, const QString& name, Fragment& column) const {
+        const auto describe = [&](const Source& source) {
+            if (!source.columns) {
+                return false;
+            }
+            for (const ColumnInfo& info : *source.columns) {
+                if (info.name == name) {
+                    column.type = info.type;
+                    column.notNull = info.notNull;
+                    return true;
+                }
+            }
+            return false;
+        };
+        for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
+            if (!table.isEmpty()) {
+                for (const Source& source : *scope) {
+                    if (source.key == table) {
+                        describe(source);
+                        return table;
+                    }
+                }
+                continue;
+            }
+            bool unknownSource = false;
+            for (const Source& source : *scope) {
+                if (describe(source)) {
+                    return source.key;
+                }
+                unknownSource = unknownSource || !source.columns;
+            }
+            if (unknownSource) {
+                return {};
+            }
+        }
+        return table;
     }
 
     // ---- other statements
@@ -1133,7 +1460,7 @@ private:
             fail(6550, QStringLiteral("PLS-00221: '%1' is not a procedure").arg(name));
         }
         if (static_cast<int>(args.size()) != routine->argumentCount) {
-            wrongArguments(routine->name);
+            FunctionCalls::wrongArguments(routine->name);
         }
         for (const Fragment& arg : args) {
             forbidOuter(arg);
@@ -1212,21 +1539,36 @@ private:
     const EmbeddedCatalog& catalog_;
     Translation& out_;
     bool switchesAllowed_;
+    const OracleTranslator::Context& context_;
     size_t pos_ = 0;
     int depth_ = 0;
     QHash<QString, int> slotIndex_;
+    TypeRules rules_{*this};
+    FunctionCalls functions_{rules_, *this};
+    // The FROM lists in scope, innermost last, for the types of columns and correlation.
+    std::vector<std::vector<Source>> scopes_;
+    // The columns of the query parsed last (nullptr when not known).
+    std::shared_ptr<const ColumnList> resultColumns_;
+    bool inSelectList_ = false;
+    bool aggregateSeen_ = false;
+    int viewCount_ = 0;
 };
 
 } // namespace
 
 Translation OracleTranslator::translate(const QString& statement, const EmbeddedCatalog& catalog) {
+    return translate(statement, catalog, Context());
+}
+
+Translation OracleTranslator::translate(const QString& statement, const EmbeddedCatalog& catalog,
+                                        const Context& context) {
     const std::vector<Token> tokens = Tokenizer::tokenize(statement);
     if (tokens.size() <= 1) {
         fail(900, QStringLiteral("invalid SQL statement (the statement is empty)"));
     }
     Translation translation;
     const bool switchesAllowed = !statement.contains(QChar(0x0001)) && !statement.contains(QChar(0x0002));
-    Parser(tokens, catalog, translation, switchesAllowed).statement();
+    Parser(tokens, catalog, translation, switchesAllowed, context).statement();
     return translation;
 }
 

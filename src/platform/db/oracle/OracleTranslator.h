@@ -1,18 +1,34 @@
 #pragma once
 
 #include "platform/db/EmbeddedCatalog.h"
+#include "platform/db/oracle/SchemaColumns.h"
 #include "platform/db/oracle/Translation.h"
+
+#include <QHash>
 
 namespace r208::db::oracle {
 
 // Translates one Oracle statement into SQLite text: unquoted names fold to upper case, binds
 // become numbered parameters, Oracle's functions and operators get Oracle's results, routines
-// of the catalog are inlined or called, and old-style (+) outer joins become LEFT JOINs.
+// of the catalog are inlined or called, and old-style (+) outer joins become LEFT JOINs. A
+// typing pass gives each expression Oracle's type (from the columns, binds, literals and
+// function signatures) and the translation follows it: implicit conversions, date arithmetic,
+// overloaded functions.
 // Raises DatabaseError with Oracle's code for what it cannot translate; no error text quotes
 // the statement, so a password in it goes nowhere.
 class OracleTranslator {
 public:
+    // What the typing pass knows beyond the statement: the attached tables' columns and the
+    // types of the values bound (by upper-case name). Without them expressions on columns
+    // and binds are of unknown type and decided at run time.
+    struct Context {
+        const SchemaColumns* columns = nullptr;
+        QHash<QString, SqlType> bindTypes;
+    };
+
     static Translation translate(const QString& statement, const EmbeddedCatalog& catalog);
+    static Translation translate(const QString& statement, const EmbeddedCatalog& catalog,
+                                 const Context& context);
 
     // Whether a statement must stay out of caches (it may carry a password).
     static bool carriesSecret(const QString& statement);

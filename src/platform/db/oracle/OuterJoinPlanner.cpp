@@ -57,12 +57,7 @@ QString OuterJoinPlanner::plan(const std::vector<FromItem>& from, const std::vec
         entry.on << condition.text;
         for (const QString& key : condition.tables) {
             const int other = itemOf(from, key);
-            if (other < 0) {
-                fail(30563,
-                     QStringLiteral("outer join operator (+) is not allowed here (a condition on a table "
-                                    "outside this FROM list)"));
-            }
-            if (other != table) {
+            if (other >= 0 && other != table) {
                 entry.parents.insert(other);
             }
         }

@@ -2,6 +2,7 @@
 
 #include "platform/db/EmbeddedCatalog.h"
 #include "platform/db/Value.h"
+#include "platform/db/oracle/SqlType.h"
 
 #include <QString>
 #include <vector>
@@ -19,7 +20,8 @@ struct Translation {
     };
 
     struct Slot {
-        enum class Kind { Bind, SessionValue, SessionSet, SysDate };
+        // Nls: a session NLS setting by name; NLS_DATE_LANGUAGE falls back to NLS_LANGUAGE.
+        enum class Kind { Bind, SessionValue, SessionSet, SysDate, Nls };
         Kind kind = Kind::Bind;
         QString name; // bind name or session name, upper case
     };
@@ -36,6 +38,9 @@ struct Translation {
 
     Kind kind = Kind::Query;
     QString text;
+    // Query: Oracle's type of each result column, where the translator knows it (empty when
+    // it knows none); a DATE column is delivered as date-time values.
+    std::vector<SqlType> columnTypes;
     std::vector<Slot> bindings;
     std::vector<Switch> switches;
 

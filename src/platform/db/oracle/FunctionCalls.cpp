@@ -1,0 +1,462 @@
+#include "platform/db/oracle/FunctionCalls.h"
+
+#include "platform/core/DatabaseError.h"
+
+#include <QSet>
+
+namespace r208::db::oracle {
+
+namespace {
+
+[[noreturn]] void fail(int code, const QString& message) {
+    throw DatabaseError(QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(message), code);
+}
+
+Fragment made(const QString& text, SqlType type, const std::vector<Fragment>& args) {
+    Fragment fragment = Fragment::of(text, type);
+    for (const Fragment& arg : args) {
+        fragment.absorb(arg);
+    }
+    return fragment;
+}
+
+void requireCount(const QString& name, const std::vector<Fragment>& args, size_t minimum, size_t maximum) {
+    if (args.size() < minimum || args.size() > maximum) {
+        FunctionCalls::wrongArguments(name);
+    }
+}
+
+bool isDistinct(const Fragment& arg) {
+    return arg.text.startsWith(QLatin1String("DISTINCT "));
+}
+
+// Oracle functions this engine does not build: refused as unimplemented rather than left to
+// a SQLite function of the same name with other rules.
+bool isUnbuiltOracleFunction(const QString& name) {
+    static const QSet<QString> names = {
+        QStringLiteral("CHR"),
+        QStringLiteral("ASCII"),
+        QStringLiteral("LN"),
+        QStringLiteral("LOG"),
+        QStringLiteral("EXP"),
+        QStringLiteral("SIN"),
+        QStringLiteral("COS"),
+        QStringLiteral("TAN"),
+        QStringLiteral("ATAN"),
+        QStringLiteral("SOUNDEX"),
+        QStringLiteral("REGEXP_LIKE"),
+        QStringLiteral("REGEXP_SUBSTR"),
+        QStringLiteral("REGEXP_REPLACE"),
+        QStringLiteral("REGEXP_INSTR"),
+        QStringLiteral("REGEXP_COUNT"),
+        QStringLiteral("LISTAGG"),
+        QStringLiteral("TO_TIMESTAMP"),
+        QStringLiteral("TO_CLOB"),
+        QStringLiteral("SYS_CONTEXT"),
+        QStringLiteral("USERENV"),
+        QStringLiteral("NEW_TIME"),
+        QStringLiteral("NUMTODSINTERVAL"),
+        QStringLiteral("NUMTOYMINTERVAL"),
+        QStringLiteral("STDDEV"),
+        QStringLiteral("VARIANCE"),
+        QStringLiteral("MEDIAN"),
+        QStringLiteral("RANK"),
+        QStringLiteral("DENSE_RANK"),
+        QStringLiteral("ROW_NUMBER"),
+        QStringLiteral("LAG"),
+        QStringLiteral("LEAD"),
+        QStringLiteral("NLS_UPPER"),
+        QStringLiteral("NLS_LOWER"),
+        QStringLiteral("NLS_INITCAP"),
+        QStringLiteral("LENGTHB"),
+        QStringLiteral("SUBSTRB"),
+        QStringLiteral("INSTRB"),
+        QStringLiteral("RAWTOHEX"),
+        QStringLiteral("HEXTORAW"),
+        QStringLiteral("DUMP"),
+        QStringLiteral("VSIZE"),
+        QStringLiteral("BITAND"),
+        QStringLiteral("WIDTH_BUCKET"),
+        QStringLiteral("FROM_TZ"),
+        QStringLiteral("TZ_OFFSET"),
+        QStringLiteral("CAST"),
+        QStringLiteral("TO_DSINTERVAL"),
+        QStringLiteral("TO_YMINTERVAL"),
+        QStringLiteral("REMAINDER"),
+        QStringLiteral("NANVL"),
+        QStringLiteral("LNNVL"),
+        QStringLiteral("SYS_GUID"),
+        QStringLiteral("ORA_HASH"),
+        QStringLiteral("STANDARD_HASH"),
+        QStringLiteral("TO_NCHAR"),
+        QStringLiteral("UNISTR"),
+        QStringLiteral("CONVERT"),
+        QStringLiteral("COLLECT"),
+        QStringLiteral("CORR"),
+        QStringLiteral("COVAR_POP"),
+        QStringLiteral("PERCENTILE_CONT"),
+        QStringLiteral("FIRST_VALUE"),
+        QStringLiteral("LAST_VALUE"),
+        QStringLiteral("NTILE"),
+        QStringLiteral("RATIO_TO_REPORT"),
+        QStringLiteral("CUME_DIST"),
+    };
+    return names.contains(name);
+}
+
+} // namespace
+
+void FunctionCalls::wrongArguments(const QString& name) {
+    fail(6553, QStringLiteral("PLS-306: wrong number or types of arguments in call to '%1'").arg(name));
+}
+
+Fragment FunctionCalls::call(const QString& name, const std::vector<Fragment>& args) {
+    bool found = true;
+    Fragment result = general(name, args, found);
+    if (found) {
+        return result;
+    }
+    found = true;
+    result = textual(name, args, found);
+    if (found) {
+        return result;
+    }
+    found = true;
+    result = dated(name, args, found);
+    if (found) {
+        return result;
+    }
+    static const QSet<QString> numericNames = {
+        QStringLiteral("MOD"),   QStringLiteral("CEIL"),     QStringLiteral("FLOOR"), QStringLiteral("ABS"),
+        QStringLiteral("SIGN"),  QStringLiteral("SQRT"),     QStringLiteral("POWER"), QStringLiteral("ROUND"),
+        QStringLiteral("TRUNC"), QStringLiteral("TO_NUMBER")};
+    if (numericNames.contains(name)) {
+        return numeric(name, args);
+    }
+    if (isUnbuiltOracleFunction(name)) {
+        fail(3001, QStringLiteral("unimplemented feature: %1 in the embedded engine").arg(name));
+    }
+    fail(904, QStringLiteral("\"%1\": invalid identifier").arg(name));
+}
+
+Fragment FunctionCalls::general(const QString& name, const std::vector<Fragment>& args, bool& found) {
+    if (name == QLatin1String("DECODE")) {
+        return decode(args);
+    }
+    if (name == QLatin1String("NVL")) {
+        requireCount(name, args, 2, 2);
+        const SqlType type = args[0].type == SqlType::Null ? args[1].type : args[0].type;
+        return made(QStringLiteral("IFNULL(%1, %2)").arg(args[0].text, rules_.converted(args[1], type).text),
+                    type, args);
+    }
+    if (name == QLatin1String("NVL2")) {
+        requireCount(name, args, 3, 3);
+        const SqlType type = args[1].type == SqlType::Null ? args[2].type : args[1].type;
+        return made(QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END")
+                        .arg(args[0].text, rules_.converted(args[1], type).text,
+                             rules_.converted(args[2], type).text),
+                    type, args);
+    }
+    if (name == QLatin1String("NULLIF")) {
+        requireCount(name, args, 2, 2);
+        return made(
+            QStringLiteral("NULLIF(%1, %2)").arg(args[0].text, rules_.converted(args[1], args[0].type).text),
+            args[0].type, args);
+    }
+    if (name == QLatin1String("COALESCE") || name == QLatin1String("GREATEST") ||
+        name == QLatin1String("LEAST")) {
+        requireCount(name, args, name == QLatin1String("COALESCE") ? 2 : 1, 255);
+        SqlType type = SqlType::Null;
+        for (const Fragment& arg : args) {
+            if (type == SqlType::Null) {
+                type = arg.type;
+            }
+        }
+        if (name != QLatin1String("COALESCE")) {
+            type = args[0].type; // GREATEST and LEAST compare in the first argument's type
+        }
+        if (args.size() == 1) {
+            return made(args[0].text, type, args);
+        }
+        QStringList texts;
+        for (const Fragment& arg : args) {
+            texts << rules_.converted(arg, type).text;
+        }
+        // SQLite's max() and min() with several arguments give NULL when one is NULL, as Oracle.
+        const QString function = name == QLatin1String("COALESCE")   ? QStringLiteral("COALESCE")
+                                 : name == QLatin1String("GREATEST") ? QStringLiteral("max")
+                                                                     : QStringLiteral("min");
+        return made(function + QLatin1Char('(') + texts.join(QStringLiteral(", ")) + QLatin1Char(')'), type,
+                    args);
+    }
+    if (name == QLatin1String("COUNT")) {
+        requireCount(name, args, 1, 1);
+        return made(QStringLiteral("count(%1)").arg(args[0].text), SqlType::Number, args);
+    }
+    if (name == QLatin1String("SUM") || name == QLatin1String("AVG")) {
+        requireCount(name, args, 1, 1);
+        const QString arg = isDistinct(args[0]) ? args[0].text : rules_.asNumber(args[0]).text;
+        return made(name.toLower() + QLatin1Char('(') + arg + QLatin1Char(')'), SqlType::Number, args);
+    }
+    if (name == QLatin1String("MIN") || name == QLatin1String("MAX")) {
+        requireCount(name, args, 1, 1);
+        return made(name.toLower() + QLatin1Char('(') + args[0].text + QLatin1Char(')'), args[0].type, args);
+    }
+    found = false;
+    return {};
+}
+
+Fragment FunctionCalls::textual(const QString& name, const std::vector<Fragment>& args, bool& found) {
+    const auto text = [&](size_t i) { return rules_.asText(args[i]).text; };
+    const auto number = [&](size_t i) { return rules_.asNumber(args[i]).text; };
+    const auto joined = [&](const QString& function, size_t numberFrom) {
+        QStringList texts;
+        for (size_t i = 0; i < args.size(); ++i) {
+            texts << (i >= numberFrom ? number(i) : text(i));
+        }
+        return made(function + QLatin1Char('(') + texts.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                    SqlType::Text, args);
+    };
+    if (name == QLatin1String("UPPER") || name == QLatin1String("LOWER") ||
+        name == QLatin1String("INITCAP")) {
+        requireCount(name, args, 1, 1);
+        return joined(name == QLatin1String("INITCAP") ? QStringLiteral("r208_initcap") : name, 9);
+    }
+    if (name == QLatin1String("LENGTH")) {
+        requireCount(name, args, 1, 1);
+        return made(QStringLiteral("r208_length(%1)").arg(text(0)), SqlType::Number, args);
+    }
+    if (name == QLatin1String("SUBSTR")) {
+        requireCount(name, args, 2, 3);
+        return joined(QStringLiteral("r208_substr"), 1);
+    }
+    if (name == QLatin1String("LPAD") || name == QLatin1String("RPAD")) {
+        requireCount(name, args, 2, 3);
+        QStringList texts{text(0), number(1)};
+        if (args.size() == 3) {
+            texts << text(2);
+        }
+        return made(QStringLiteral("r208_%1(%2)").arg(name.toLower(), texts.join(QStringLiteral(", "))),
+                    SqlType::Text, args);
+    }
+    if (name == QLatin1String("LTRIM") || name == QLatin1String("RTRIM")) {
+        requireCount(name, args, 1, 2);
+        const QString set = args.size() == 2 ? text(1) : QStringLiteral("' '");
+        return made(QStringLiteral("r208_trim(%1, %2, %3)")
+                        .arg(text(0), set,
+                             name == QLatin1String("LTRIM") ? QStringLiteral("1") : QStringLiteral("2")),
+                    SqlType::Text, args);
+    }
+    if (name == QLatin1String("REPLACE")) {
+        requireCount(name, args, 2, 3);
+        return joined(QStringLiteral("r208_replace"), 9);
+    }
+    if (name == QLatin1String("TRANSLATE")) {
+        requireCount(name, args, 3, 3);
+        return joined(QStringLiteral("r208_translate"), 9);
+    }
+    if (name == QLatin1String("INSTR")) {
+        requireCount(name, args, 2, 4);
+        QStringList texts{text(0), text(1)};
+        for (size_t i = 2; i < args.size(); ++i) {
+            texts << number(i);
+        }
+        return made(QStringLiteral("r208_instr(%1)").arg(texts.join(QStringLiteral(", "))), SqlType::Number,
+                    args);
+    }
+    if (name == QLatin1String("CONCAT")) {
+        requireCount(name, args, 2, 2);
+        return made(QStringLiteral("r208_concat(%1, %2)")
+                        .arg(rules_.concatenated(args[0]), rules_.concatenated(args[1])),
+                    SqlType::Text, args);
+    }
+    if (name == QLatin1String("TO_CHAR")) {
+        return toChar(args);
+    }
+    found = false;
+    return {};
+}
+
+Fragment FunctionCalls::toChar(const std::vector<Fragment>& args) {
+    requireCount(QStringLiteral("TO_CHAR"), args, 1, 3);
+    if (args.size() == 3) {
+        fail(3001,
+             QStringLiteral("unimplemented feature: TO_CHAR with NLS parameters in the embedded engine"));
+    }
+    const Fragment& value = args[0];
+    const QString model = args.size() > 1 ? rules_.asText(args[1]).text : QStringLiteral("NULL");
+    switch (value.type) {
+    case SqlType::Date:
+        return made(QStringLiteral("r208_date_text(%1, %2, %3, %4)")
+                        .arg(value.text, model, nls_.dateFormat(), nls_.dateLanguage()),
+                    SqlType::Text, args);
+    case SqlType::Number:
+        return made(
+            QStringLiteral("r208_number_text(%1, %2, %3)").arg(value.text, model, nls_.numericCharacters()),
+            SqlType::Text, args);
+    case SqlType::Text:
+        if (args.size() == 1) {
+            return made(value.text, SqlType::Text, args);
+        }
+        return made(QStringLiteral("r208_number_text(%1, %2, %3)")
+                        .arg(rules_.asNumber(value).text, model, nls_.numericCharacters()),
+                    SqlType::Text, args);
+    case SqlType::Null:
+        return made(QStringLiteral("NULL"), SqlType::Text, args);
+    case SqlType::Unknown:
+        break;
+    }
+    return made(QStringLiteral("r208_to_char_any(%1, %2, %3, %4, %5)")
+                    .arg(value.text, model, nls_.dateFormat(), nls_.dateLanguage(), nls_.numericCharacters()),
+                SqlType::Text, args);
+}
+
+Fragment FunctionCalls::dated(const QString& name, const std::vector<Fragment>& args, bool& found) {
+    const auto date = [&](size_t i) { return rules_.asDate(args[i]).text; };
+    if (name == QLatin1String("TO_DATE")) {
+        requireCount(name, args, 1, 3);
+        if (args.size() == 3) {
+            fail(3001,
+                 QStringLiteral("unimplemented feature: TO_DATE with NLS parameters in the embedded engine"));
+        }
+        const QString model = args.size() > 1 ? rules_.asText(args[1]).text : QStringLiteral("NULL");
+        return made(QStringLiteral("r208_to_date(%1, %2, %3, %4)")
+                        .arg(rules_.asText(args[0]).text, model, nls_.dateFormat(), nls_.dateLanguage()),
+                    SqlType::Date, args);
+    }
+    if (name == QLatin1String("ADD_MONTHS")) {
+        requireCount(name, args, 2, 2);
+        return made(QStringLiteral("r208_add_months(%1, %2)").arg(date(0), rules_.asNumber(args[1]).text),
+                    SqlType::Date, args);
+    }
+    if (name == QLatin1String("MONTHS_BETWEEN")) {
+        requireCount(name, args, 2, 2);
+        return made(QStringLiteral("r208_months_between(%1, %2)").arg(date(0), date(1)), SqlType::Number,
+                    args);
+    }
+    if (name == QLatin1String("LAST_DAY")) {
+        requireCount(name, args, 1, 1);
+        return made(QStringLiteral("r208_last_day(%1)").arg(date(0)), SqlType::Date, args);
+    }
+    if (name == QLatin1String("NEXT_DAY")) {
+        requireCount(name, args, 2, 2);
+        return made(QStringLiteral("r208_next_day(%1, %2, %3)")
+                        .arg(date(0), rules_.asText(args[1]).text, nls_.dateLanguage()),
+                    SqlType::Date, args);
+    }
+    found = false;
+    return {};
+}
+
+Fragment FunctionCalls::numeric(const QString& name, const std::vector<Fragment>& args) {
+    if (name == QLatin1String("ROUND") || name == QLatin1String("TRUNC")) {
+        return roundOrTrunc(name, args);
+    }
+    if (name == QLatin1String("TO_NUMBER")) {
+        requireCount(name, args, 1, 3);
+        if (args.size() == 3) {
+            fail(3001, QStringLiteral(
+                           "unimplemented feature: TO_NUMBER with NLS parameters in the embedded engine"));
+        }
+        if (args[0].type == SqlType::Number && args.size() == 1) {
+            return made(args[0].text, SqlType::Number, args);
+        }
+        const QString model = args.size() > 1 ? rules_.asText(args[1]).text : QStringLiteral("NULL");
+        return made(QStringLiteral("r208_to_number(%1, %2, %3)")
+                        .arg(args[0].type == SqlType::Number ? args[0].text : rules_.asText(args[0]).text,
+                             model, nls_.numericCharacters()),
+                    SqlType::Number, args);
+    }
+    const bool binary = name == QLatin1String("MOD") || name == QLatin1String("POWER");
+    requireCount(name, args, binary ? 2 : 1, binary ? 2 : 1);
+    QStringList texts;
+    for (const Fragment& arg : args) {
+        if (arg.type == SqlType::Date) {
+            rules_.asNumber(arg); // ORA-00932
+        }
+        texts << arg.text;
+    }
+    texts << nls_.numericCharacters();
+    return made(QStringLiteral("r208_%1(%2)").arg(name.toLower(), texts.join(QStringLiteral(", "))),
+                SqlType::Number, args);
+}
+
+Fragment FunctionCalls::roundOrTrunc(const QString& name, const std::vector<Fragment>& args) {
+    requireCount(name, args, 1, 2);
+    const QString lower = name.toLower();
+    const Fragment& value = args[0];
+    switch (value.type) {
+    case SqlType::Date:
+        return made(
+            QStringLiteral("r208_%1_date(%2%3)")
+                .arg(lower, value.text,
+                     args.size() > 1 ? QStringLiteral(", ") + rules_.asText(args[1]).text : QString()),
+            SqlType::Date, args);
+    case SqlType::Number:
+    case SqlType::Text:
+    case SqlType::Null:
+        return made(QStringLiteral("r208_%1(%2, %3, %4)")
+                        .arg(lower, rules_.asNumber(value).text,
+                             args.size() > 1 ? rules_.asNumber(args[1]).text : QStringLiteral("0"),
+                             nls_.numericCharacters()),
+                    SqlType::Number, args);
+    case SqlType::Unknown:
+        break;
+    }
+    return made(QStringLiteral("r208_%1_any(%2%3, %4)")
+                    .arg(lower, value.text, args.size() > 1 ? QStringLiteral(", ") + args[1].text : QString(),
+                         nls_.numericCharacters()),
+                SqlType::Unknown, args);
+}
+
+Fragment FunctionCalls::decode(const std::vector<Fragment>& args) {
+    if (args.size() < 3) {
+        wrongArguments(QStringLiteral("DECODE"));
+    }
+    // Oracle compares in the type of the first search value, the subject's when that is NULL.
+    SqlType compareType = args[1].type == SqlType::Null ? args[0].type : args[1].type;
+    if (compareType == SqlType::Unknown || compareType == SqlType::Null) {
+        compareType = SqlType::Unknown;
+    }
+    // The result has the first result's type; a NULL first result makes it text.
+    SqlType resultType = args[2].type == SqlType::Null ? SqlType::Text : args[2].type;
+    const QString subject = rules_.converted(args[0], compareType).text;
+    QString text = QStringLiteral("CASE");
+    size_t i = 1;
+    for (; i + 1 < args.size(); i += 2) {
+        text += QStringLiteral(" WHEN %1 IS %2 THEN %3")
+                    .arg(subject, rules_.converted(args[i], compareType).text,
+                         rules_.converted(args[i + 1], resultType).text);
+    }
+    if (i < args.size()) {
+        text += QStringLiteral(" ELSE ") + rules_.converted(args[i], resultType).text;
+    }
+    Fragment fragment = made(text + QStringLiteral(" END"), resultType, args);
+    fragment.shape = Fragment::Shape::Decode;
+    fragment.arguments = std::make_shared<std::vector<Fragment>>(args);
+    return fragment;
+}
+
+Fragment FunctionCalls::trim(const Fragment& text, const Fragment* set, int where) {
+    std::vector<Fragment> args{text};
+    QString setText = QStringLiteral("' '");
+    if (set) {
+        if (set->shape == Fragment::Shape::String && set->literal.size() != 1) {
+            fail(30001, QStringLiteral("trim set should have only one character"));
+        }
+        setText = rules_.asText(*set).text;
+        args.push_back(*set);
+    }
+    return made(QStringLiteral("r208_trim(%1, %2, %3)").arg(rules_.asText(text).text, setText).arg(where),
+                SqlType::Text, args);
+}
+
+Fragment FunctionCalls::extract(const QString& field, const Fragment& date) {
+    if (field != QLatin1String("YEAR") && field != QLatin1String("MONTH") && field != QLatin1String("DAY")) {
+        fail(30076, QStringLiteral("invalid extract field for extract source"));
+    }
+    return made(QStringLiteral("r208_extract('%1', %2)").arg(field, rules_.asDate(date).text),
+                SqlType::Number, {date});
+}
+
+} // namespace r208::db::oracle

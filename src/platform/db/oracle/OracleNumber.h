@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace r208::db::oracle {
+
+// Oracle's NUMBER conversions and rounding. The decimal and group characters come from the
+// session's NLS_NUMERIC_CHARACTERS (".," when it is null). Errors are DatabaseErrors with
+// Oracle's codes: ORA-01722 for a text that is no number, ORA-01481 for a bad format model.
+class OracleNumber {
+public:
+    struct Separators {
+        QChar decimal = QLatin1Char('.');
+        QChar group = QLatin1Char(',');
+        static Separators of(const QString& nlsNumericCharacters);
+    };
+
+    // The number a text holds (blanks around it allowed), as TO_NUMBER and every implicit
+    // conversion read it.
+    static double parse(const QString& text, const Separators& separators);
+    // TO_NUMBER(text, format)
+    static double parse(const QString& text, const QString& model, const Separators& separators);
+    // Oracle's text for a number without a format (0.5 -> ".5", 1 -> "1").
+    static QString text(double number, const Separators& separators);
+    // TO_CHAR(number, format)
+    static QString format(double number, const QString& model, const Separators& separators);
+
+    // ROUND/TRUNC(n, places) on the decimal digits, half away from zero; places may be negative.
+    static double round(double number, int places);
+    static double truncate(double number, int places);
+};
+
+} // namespace r208::db::oracle

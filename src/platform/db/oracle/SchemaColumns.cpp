@@ -1,0 +1,36 @@
+#include "platform/db/oracle/SchemaColumns.h"
+
+namespace r208::db::oracle {
+
+void SchemaColumns::add(const QString& schema, const QString& table, ColumnList columns) {
+    const QString key = schema.toUpper() + QLatin1Char('.') + table.toUpper();
+    tables_.insert(key, std::make_shared<const ColumnList>(std::move(columns)));
+    if (!firstSchema_.contains(table.toUpper())) {
+        firstSchema_.insert(table.toUpper(), key);
+    }
+}
+
+std::shared_ptr<const ColumnList> SchemaColumns::find(const QString& schema, const QString& table) const {
+    const QString key = schema.isEmpty() ? firstSchema_.value(table) : schema + QLatin1Char('.') + table;
+    return tables_.value(key);
+}
+
+SqlType SchemaColumns::typeOfDeclared(const QString& declared) {
+    const QString type = declared.trimmed().toUpper();
+    if (type.startsWith(QLatin1String("DATE")) || type.startsWith(QLatin1String("TIMESTAMP"))) {
+        return SqlType::Date;
+    }
+    if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) ||
+        type.contains(QLatin1String("TEXT"))) {
+        return SqlType::Text;
+    }
+    if (type.startsWith(QLatin1String("NUMBER")) || type.startsWith(QLatin1String("NUMERIC")) ||
+        type.startsWith(QLatin1String("DECIMAL")) || type.contains(QLatin1String("INT")) ||
+        type.startsWith(QLatin1String("FLOAT")) || type.startsWith(QLatin1String("REAL")) ||
+        type.startsWith(QLatin1String("DOUBLE"))) {
+        return SqlType::Number;
+    }
+    return SqlType::Unknown;
+}
+
+} // namespace r208::db::oracle

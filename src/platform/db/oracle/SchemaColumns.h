@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/db/oracle/SqlType.h"
+
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace r208::db::oracle {
+
+struct ColumnInfo {
+    QString name; // upper case as stored
+    SqlType type = SqlType::Unknown;
+    bool notNull = false;
+};
+
+using ColumnList = std::vector<ColumnInfo>;
+
+// The columns of every table the engine has attached, with Oracle's type of each, for the
+// translator's typing pass. Tables are named "SCHEMA.TABLE"; a table named without its
+// schema is looked up the way SQLite resolves it (the first schema that has it).
+class SchemaColumns {
+public:
+    void add(const QString& schema, const QString& table, ColumnList columns);
+    // nullptr when the table is unknown.
+    std::shared_ptr<const ColumnList> find(const QString& schema, const QString& table) const;
+
+    // Oracle's type for a declared column type: NUMBER, INTEGER, ... are NUMBER; CHAR,
+    // VARCHAR2, CLOB, TEXT are text; DATE and TIMESTAMP are DATE.
+    static SqlType typeOfDeclared(const QString& declared);
+
+private:
+    QHash<QString, std::shared_ptr<const ColumnList>> tables_;
+    QHash<QString, QString> firstSchema_; // TABLE -> SCHEMA.TABLE
+};
+
+} // namespace r208::db::oracle

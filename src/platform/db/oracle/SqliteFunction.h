@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/core/DatabaseError.h"
+
+#include <QByteArray>
+#include <QString>
+#include <sqlite3.h>
+
+namespace r208::db::oracle {
+
+// Small helpers shared by the SQLite functions that give Oracle's results.
+class SqliteFunction {
+public:
+    static bool anyNull(int argc, sqlite3_value** argv) {
+        for (int i = 0; i < argc; ++i) {
+            if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static bool isNumber(sqlite3_value* value) {
+        const int type = sqlite3_value_type(value);
+        return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+    }
+
+    // The argument's text, or a null QString when the argument is null.
+    static QString text(sqlite3_value* value) {
+        if (sqlite3_value_type(value) == SQLITE_NULL) {
+            return {};
+        }
+        const char* chars = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        return QString::fromUtf8(chars, sqlite3_value_bytes(value));
+    }
+
+    // Oracle has no empty text: an empty result is null.
+    static void resultText(sqlite3_context* context, const QString& text) {
+        if (text.isEmpty()) {
+            sqlite3_result_null(context);
+            return;
+        }
+        const QByteArray utf8 = text.toUtf8();
+        sqlite3_result_text(context, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    }
+
+    // A whole number comes back as an integer, as Oracle's NUMBER shows no ".0".
+    static void resultNumber(sqlite3_context* context, double number) {
+        if (number == static_cast<double>(static_cast<qint64>(number)) && number > -9.2e18 &&
+            number < 9.2e18) {
+            sqlite3_result_int64(context, static_cast<qint64>(number));
+        } else {
+            sqlite3_result_double(context, number);
+        }
+    }
+
+    static void resultError(sqlite3_context* context, const DatabaseError& error) {
+        const QByteArray message = error.message().toUtf8();
+        sqlite3_result_error(context, message.constData(), static_cast<int>(message.size()));
+    }
+
+    // Runs body, turning a DatabaseError into the statement's error.
+    template <typename Body> static void guarded(sqlite3_context* context, Body&& body) {
+        try {
+            body();
+        } catch (const DatabaseError& error) {
+            resultError(context, error);
+        }
+    }
+
+    static void install(sqlite3* db, const char* name, int arguments,
+                        void (*function)(sqlite3_context*, int, sqlite3_value**), bool deterministic = true) {
+        int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS;
+        if (deterministic) {
+            flags |= SQLITE_DETERMINISTIC;
+        }
+        sqlite3_create_function_v2(db, name, arguments, flags, nullptr, function, nullptr, nullptr, nullptr);
+    }
+};
+
+} // namespace r208::db::oracle

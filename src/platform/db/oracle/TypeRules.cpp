@@ -1,0 +1,259 @@
+#include "platform/db/oracle/TypeRules.h"
+
+#include "platform/core/DatabaseError.h"
+
+namespace r208::db::oracle {
+
+namespace {
+
+[[noreturn]] void fail(int code, const QString& message) {
+    throw DatabaseError(QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(message), code);
+}
+
+[[noreturn]] void inconsistent(SqlType expected, SqlType got) {
+    const auto name = [](SqlType type) {
+        switch (type) {
+        case SqlType::Number:
+            return QStringLiteral("NUMBER");
+        case SqlType::Date:
+            return QStringLiteral("DATE");
+        case SqlType::Text:
+            return QStringLiteral("CHAR");
+        default:
+            return QStringLiteral("-");
+        }
+    };
+    fail(932, QStringLiteral("inconsistent datatypes: expected %1 got %2").arg(name(expected), name(got)));
+}
+
+QString quoteString(const QString& text) {
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
+QString rightTrimmed(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' ')) {
+        --end;
+    }
+    return text.left(end);
+}
+
+Fragment retyped(Fragment fragment, const QString& text, SqlType type) {
+    fragment.text = text;
+    fragment.type = type;
+    fragment.shape = Fragment::Shape::Other;
+    fragment.notNull = false;
+    return fragment;
+}
+
+bool isNumberOrNull(SqlType type) {
+    return type == SqlType::Number || type == SqlType::Null;
+}
+
+} // namespace
+
+Fragment TypeRules::asNumber(Fragment fragment) {
+    fragment.close();
+    switch (fragment.type) {
+    case SqlType::Text:
+        return retyped(fragment,
+                       QStringLiteral("r208_number(%1, %2)").arg(fragment.text, nls_.numericCharacters()),
+                       SqlType::Number);
+    case SqlType::Date:
+        inconsistent(SqlType::Number, SqlType::Date);
+    default:
+        return fragment;
+    }
+}
+
+Fragment TypeRules::asText(Fragment fragment) {
+    fragment.close();
+    switch (fragment.type) {
+    case SqlType::Number:
+        return retyped(
+            fragment,
+            QStringLiteral("r208_number_text(%1, NULL, %2)").arg(fragment.text, nls_.numericCharacters()),
+            SqlType::Text);
+    case SqlType::Date:
+        return retyped(fragment,
+                       QStringLiteral("r208_date_text(%1, NULL, %2, %3)")
+                           .arg(fragment.text, nls_.dateFormat(), nls_.dateLanguage()),
+                       SqlType::Text);
+    default:
+        return fragment;
+    }
+}
+
+Fragment TypeRules::asDate(Fragment fragment) {
+    fragment.close();
+    switch (fragment.type) {
+    case SqlType::Text:
+        return retyped(fragment,
+                       QStringLiteral("r208_to_date(%1, NULL, %2, %3)")
+                           .arg(fragment.text, nls_.dateFormat(), nls_.dateLanguage()),
+                       SqlType::Date);
+    case SqlType::Number:
+        inconsistent(SqlType::Date, SqlType::Number);
+    default:
+        return fragment;
+    }
+}
+
+Fragment TypeRules::converted(Fragment fragment, SqlType type) {
+    switch (type) {
+    case SqlType::Number:
+        return asNumber(std::move(fragment));
+    case SqlType::Text:
+        return asText(std::move(fragment));
+    case SqlType::Date:
+        return asDate(std::move(fragment));
+    default:
+        fragment.close();
+        return fragment;
+    }
+}
+
+SqlType TypeRules::comparisonType(const Fragment& left, const Fragment& right) {
+    const SqlType a = left.type;
+    const SqlType b = right.type;
+    if (a == SqlType::Unknown || b == SqlType::Unknown || a == SqlType::Null || b == SqlType::Null) {
+        return SqlType::Unknown;
+    }
+    if (a == b) {
+        return a;
+    }
+    if (a == SqlType::Date || b == SqlType::Date) {
+        if (a == SqlType::Number || b == SqlType::Number) {
+            inconsistent(SqlType::Date, SqlType::Number);
+        }
+        return SqlType::Date;
+    }
+    return SqlType::Number; // a number and a text
+}
+
+QString TypeRules::comparison(const Fragment& left, const QString& op, const Fragment& right) {
+    const SqlType type = comparisonType(left, right);
+    if (type == SqlType::Text && left.shape == Fragment::Shape::String &&
+        right.shape == Fragment::Shape::String) {
+        // Two text literals are CHAR values: compared with trailing blanks ignored.
+        return quoteString(rightTrimmed(left.literal)) + QLatin1Char(' ') + op + QLatin1Char(' ') +
+               quoteString(rightTrimmed(right.literal));
+    }
+    const Fragment a = converted(left, type);
+    const Fragment b = converted(right, type);
+    return a.text + QLatin1Char(' ') + op + QLatin1Char(' ') + b.text;
+}
+
+Fragment TypeRules::additive(const Fragment& leftIn, const QString& op, const Fragment& rightIn) {
+    const bool minus = op == QLatin1String("-");
+    Fragment left = leftIn;
+    Fragment right = rightIn;
+    left.close();
+    right.close();
+    Fragment result;
+    result.absorb(left);
+    result.absorb(right);
+    const SqlType a = left.type;
+    const SqlType b = right.type;
+    if (a == SqlType::Date && b == SqlType::Date) {
+        if (!minus) {
+            fail(975, QStringLiteral("date + date not allowed"));
+        }
+        return retyped(result, QStringLiteral("r208_date_diff(%1, %2)").arg(left.text, right.text),
+                       SqlType::Number);
+    }
+    if (a == SqlType::Date && b != SqlType::Unknown) {
+        const Fragment days = asNumber(right);
+        return retyped(result,
+                       QStringLiteral("r208_date_add(%1, %2%3)")
+                           .arg(left.text, minus ? QStringLiteral("-") : QString(),
+                                minus ? QLatin1Char('(') + days.text + QLatin1Char(')') : days.text),
+                       SqlType::Date);
+    }
+    if (b == SqlType::Date && a != SqlType::Unknown) {
+        if (minus) {
+            inconsistent(SqlType::Number, SqlType::Date);
+        }
+        return retyped(result, QStringLiteral("r208_date_add(%1, %2)").arg(right.text, asNumber(left).text),
+                       SqlType::Date);
+    }
+    if (a == SqlType::Unknown || b == SqlType::Unknown) {
+        if (a == SqlType::Null || b == SqlType::Null) {
+            return retyped(result, left.text + QLatin1Char(' ') + op + QLatin1Char(' ') + right.text,
+                           SqlType::Unknown);
+        }
+        return retyped(result,
+                       QStringLiteral("r208_%1(%2, %3, %4)")
+                           .arg(minus ? QStringLiteral("sub") : QStringLiteral("add"), left.text, right.text,
+                                nls_.numericCharacters()),
+                       SqlType::Unknown);
+    }
+    const Fragment x = asNumber(left);
+    const Fragment y = asNumber(right);
+    return retyped(result, x.text + QLatin1Char(' ') + op + QLatin1Char(' ') + y.text, SqlType::Number);
+}
+
+Fragment TypeRules::multiplicative(const Fragment& leftIn, const QString& op, const Fragment& rightIn) {
+    Fragment left = leftIn;
+    Fragment right = rightIn;
+    left.close();
+    right.close();
+    Fragment result;
+    result.absorb(left);
+    result.absorb(right);
+    const auto numeric = [&](const Fragment& operand) {
+        if (operand.type == SqlType::Unknown) {
+            return QStringLiteral("r208_number(%1, %2)").arg(operand.text, nls_.numericCharacters());
+        }
+        return asNumber(operand).text;
+    };
+    if (op == QLatin1String("/")) {
+        // ORA-01476 when the divisor is zero; SQLite would give NULL.
+        return retyped(
+            result,
+            QStringLiteral("r208_div(%1, %2, %3)").arg(left.text, right.text, nls_.numericCharacters()),
+            SqlType::Number);
+    }
+    const QString a = isNumberOrNull(left.type) ? left.text : numeric(left);
+    const QString b = isNumberOrNull(right.type) ? right.text : numeric(right);
+    return retyped(result, a + QStringLiteral(" * ") + b, SqlType::Number);
+}
+
+Fragment TypeRules::negated(const Fragment& operandIn) {
+    Fragment operand = operandIn;
+    operand.close();
+    if (operand.type == SqlType::Date) {
+        inconsistent(SqlType::Number, SqlType::Date);
+    }
+    if (operand.type == SqlType::Text) {
+        operand = asNumber(operand);
+    }
+    // "--" would start a comment in SQLite.
+    const bool doubled = operand.text.startsWith(QLatin1Char('-'));
+    const bool number = operand.shape == Fragment::Shape::Number && !doubled;
+    operand.text = doubled ? QStringLiteral("-(%1)").arg(operand.text) : QLatin1Char('-') + operand.text;
+    operand.shape = number ? Fragment::Shape::Number : Fragment::Shape::Other;
+    operand.notNull = false;
+    if (operand.type != SqlType::Null) {
+        operand.type = operand.type == SqlType::Unknown ? SqlType::Unknown : SqlType::Number;
+    }
+    return operand;
+}
+
+QString TypeRules::concatenated(const Fragment& partIn) {
+    Fragment part = partIn;
+    part.close();
+    if (part.type == SqlType::Unknown) {
+        return QStringLiteral("r208_to_char_any(%1, NULL, %2, %3, %4)")
+            .arg(part.text, nls_.dateFormat(), nls_.dateLanguage(), nls_.numericCharacters());
+    }
+    if (part.type == SqlType::Number && part.shape == Fragment::Shape::Number &&
+        !part.text.contains(QLatin1Char('.'))) {
+        return part.text; // a whole literal is written the same under every setting
+    }
+    return asText(part).text;
+}
+
+} // namespace r208::db::oracle

@@ -1,0 +1,471 @@
+// Oracle's documented semantics on the embedded engine: every expected row below is written
+// by hand from the SQL Language Reference's rules for the function, operator or join form,
+// on small tables that hold NULLs, unmatched rows, numbers kept as text and dates with a time
+// of day. Each refused form checks its ORA code.
+
+#include "platform/core/DatabaseError.h"
+#include "platform/core/DateTimeValue.h"
+#include "platform/db/embedded_fixture.h"
+
+#include <QtTest>
+
+using namespace r208;
+using namespace r208::db;
+using namespace r208::db::testing;
+
+namespace {
+
+std::shared_ptr<EmbeddedCatalog> semanticsCatalog() {
+    auto catalog = std::make_shared<EmbeddedCatalog>();
+    catalog->addProcedure(QStringLiteral("T.SET_SESSION"), 2,
+                          [](EmbeddedSession& session, const std::vector<Value>& args) {
+                              session.setValue(args.at(0).asText(), args.at(1));
+                          });
+    return catalog;
+}
+
+void createTables(const QString& folder) {
+    EmbeddedEngine admin(EmbeddedEngine::OpenMode::Administrative);
+    admin.open(parametersFor(folder));
+    admin.createSchema(QStringLiteral("S"));
+    admin.executeNative(QStringLiteral(R"(
+        CREATE TABLE S.EMP (EMPNO NUMBER(4) NOT NULL PRIMARY KEY, ENAME VARCHAR2(10), JOB VARCHAR2(9),
+                            SAL NUMBER(7,2), COMM NUMBER(7,2), HIRED DATE, DEPTNO NUMBER(2), CODE VARCHAR2(4));
+        INSERT INTO S.EMP VALUES (1, 'ALLEN', 'CLERK', 1600, 300, '2024-01-15 09:30:00', 10, '01');
+        INSERT INTO S.EMP VALUES (2, 'WARD', 'SALESMAN', 1250, 0, '2024-02-29 00:00:00', 20, '02');
+        INSERT INTO S.EMP VALUES (3, 'JONES', 'MANAGER', 2975, NULL, '2023-12-31 23:59:59', 10, '10');
+        INSERT INTO S.EMP VALUES (4, 'ADAMS', 'CLERK', 1100, 500, NULL, NULL, 'X1');
+        CREATE TABLE S.DEPT (DEPTNO NUMBER(2) NOT NULL PRIMARY KEY, DNAME VARCHAR2(14));
+        INSERT INTO S.DEPT VALUES (10, 'ACCOUNTING');
+        INSERT INTO S.DEPT VALUES (20, 'RESEARCH');
+        INSERT INTO S.DEPT VALUES (30, 'SALES');
+        CREATE TABLE S.CODES (CODE VARCHAR2(6));
+        INSERT INTO S.CODES VALUES ('01');
+        INSERT INTO S.CODES VALUES ('10');
+        INSERT INTO S.CODES VALUES (' 7 ');
+        CREATE TABLE S.T11 (C1 NUMBER, A1 VARCHAR2(5));
+        INSERT INTO S.T11 VALUES (1, 'a');
+        INSERT INTO S.T11 VALUES (2, 'b');
+        CREATE TABLE S.T12 (C2 NUMBER, A2 VARCHAR2(5));
+        INSERT INTO S.T12 VALUES (1, 'x');
+        INSERT INTO S.T12 VALUES (3, 'y');
+    )"));
+}
+
+double fixedNow() {
+    return DateTimeValue::fromDateTime(QDateTime(QDate(2024, 5, 6), QTime(14, 15, 16)));
+}
+
+QVariantMap binds(std::initializer_list<std::pair<const char*, QVariant>> list) {
+    QVariantMap map;
+    for (const auto& [name, value] : list) {
+        map.insert(QString::fromLatin1(name), value);
+    }
+    return map;
+}
+
+} // namespace
+
+class OracleSemanticsTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+
+    std::unique_ptr<EmbeddedEngine> engine(const QVariantMap& nls = {}) {
+        auto result = std::make_unique<EmbeddedEngine>();
+        result->open(parametersFor(dir_.path()));
+        for (auto it = nls.cbegin(); it != nls.cend(); ++it) {
+            result->execute(QStringLiteral("BEGIN T.SET_SESSION(:n, :v); END;"),
+                            {{QStringLiteral("n"), ParamType::Text, Value::text(it.key())},
+                             {QStringLiteral("v"), ParamType::Text, Value::text(it.value().toString())}});
+        }
+        return result;
+    }
+
+    static QVariantMap brazil() {
+        return {{QStringLiteral("NLS_LANGUAGE"), QStringLiteral("BRAZILIAN PORTUGUESE")},
+                {QStringLiteral("NLS_DATE_FORMAT"), QStringLiteral("DD/MM/YYYY")},
+                {QStringLiteral("NLS_NUMERIC_CHARACTERS"), QStringLiteral(",.")}};
+    }
+
+    static void addRowColumns() {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QVariantMap>("parameters");
+        QTest::addColumn<QString>("rows");
+    }
+
+    void checkRows(const QVariantMap& nls = {}) {
+        QFETCH(QString, statement);
+        QFETCH(QVariantMap, parameters);
+        QFETCH(QString, rows);
+        auto session = engine(nls);
+        QCOMPARE(rowsText(session->select(statement, boundFrom(parameters))), rows);
+    }
+
+    static void addErrorColumns() {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<int>("code");
+    }
+
+    void checkError(const QVariantMap& nls = {}) {
+        QFETCH(QString, statement);
+        QFETCH(int, code);
+        auto session = engine(nls);
+        try {
+            session->select(statement, {});
+        } catch (const DatabaseError& error) {
+            QVERIFY2(error.oracleCode() == code, qPrintable(error.message()));
+            QVERIFY2(error.message().startsWith(QStringLiteral("ORA-%1").arg(code, 5, 10, QLatin1Char('0'))),
+                     qPrintable(error.message()));
+            return;
+        }
+        QFAIL("no error was raised");
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        auto catalog = semanticsCatalog();
+        EmbeddedEngine::setCatalogFactory([catalog](const QString&) { return catalog; });
+        DateTimeValue::setClock(&fixedNow);
+        createTables(dir_.path());
+    }
+
+    void cleanupTestCase() {
+        EmbeddedEngine::setCatalogFactory({});
+        DateTimeValue::setClock(nullptr);
+    }
+
+    void ordering_data() {
+        addRowColumns();
+        const QVariantMap none;
+        QTest::newRow("ascending puts NULL last")
+            << "select empno from s.emp order by comm" << none << "2;1;4;3";
+        QTest::newRow("descending puts NULL first")
+            << "select empno from s.emp order by comm desc" << none << "3;4;1;2";
+        QTest::newRow("NULLS FIRST written")
+            << "select empno from s.emp order by comm nulls first" << none << "3;2;1;4";
+        QTest::newRow("NULLS LAST on descending")
+            << "select empno from s.emp order by comm desc nulls last" << none << "4;1;2;3";
+        QTest::newRow("wrapped statement ordered by a clicked column")
+            << "SELECT T.* FROM (\nselect empno, comm from s.emp\n) T\n/* Clausula WHERE */\n/* Clausula "
+               "ORDER BY "
+               "*/\nORDER BY \"COMM\""
+            << none << "2|0;1|300;4|500;3|~";
+        QTest::newRow("inline view keeps its order")
+            << "select empno from (select empno, comm from s.emp order by comm) where empno > 1" << none
+            << "2;4;3";
+        QTest::newRow("compound ordered by position") << "select comm from s.emp where empno < 3 union all "
+                                                         "select comm from s.emp where empno = 3 order by 1"
+                                                      << none << "0;300;~";
+    }
+    void ordering() { checkRows(); }
+
+    void numbers_data() {
+        addRowColumns();
+        const QVariantMap none;
+        QTest::newRow("minus minus one") << "select - -1 v, 2 - -1 w, -(-(3)) x from dual" << none << "1|3|3";
+        QTest::newRow("text column equals a number")
+            << "select code from s.codes where code = 1" << none << "01";
+        QTest::newRow("text column with blanks read as a number")
+            << "select count(*) from s.codes where code = 7" << none << "1";
+        QTest::newRow("number column against a text literal")
+            << "select count(*) from s.emp where sal > '1500'" << none << "2";
+        QTest::newRow("text added to a number")
+            << "select sal + '100' from s.emp where empno = 1" << none << "1700";
+        QTest::newRow("text times a number") << "select '5' * 2 from dual" << none << "10";
+        QTest::newRow("number bound as text against a number column")
+            << "select ename from s.emp where empno = :e" << binds({{"e", QStringLiteral("3")}}) << "JONES";
+        QTest::newRow("text column against a number bind")
+            << "select code from s.codes where code = :c" << binds({{"c", 10.0}}) << "10";
+        QTest::newRow("exact division") << "select 7 / 2 from dual" << none << "3.5";
+        QTest::newRow("MOD by zero is the dividend")
+            << "select mod(7, 0), mod(-7, 2), mod(7.5, 2), mod(null, 2) from dual" << none << "7|-1|1.5|~";
+        QTest::newRow("ROUND and TRUNC to places")
+            << "select round(1234.567, -2), trunc(1234.567, -2), round(2.5), round(-2.5), trunc(-2.7), "
+               "round(1.005, 2), trunc(15.79, 1) from dual"
+            << none << "1200|1200|3|-3|-2|1.01|15.7";
+        QTest::newRow("CEIL FLOOR SIGN ABS POWER SQRT")
+            << "select ceil(1.2), floor(-1.2), sign(-5), abs(-3), power(2, 10), sqrt(16) from dual" << none
+            << "2|-2|-1|3|1024|4";
+        QTest::newRow("GREATEST and LEAST")
+            << "select greatest(1, 3, 2), least(1, 3, 2), greatest(1, null), greatest('10', 9) from dual"
+            << none << "3|1|~|9";
+        QTest::newRow("TO_CHAR of numbers")
+            << "select to_char(1234.5, '9,999.99'), to_char(0.5), to_char(-12, '999'), to_char(7, '000'), "
+               "to_char(1.5, 'FM999.99'), to_char(12345, '999') from dual"
+            << none << " 1,234.50|.5| -12| 007|1.5|####";
+        QTest::newRow("TO_NUMBER") << "select to_number('1,234.5', '9,999.9'), to_number(' 12 ') from dual"
+                                   << none << "1234.5|12";
+        QTest::newRow("DECODE compares in the first search value's type")
+            << "select decode(code, 1, 'one', 10, 'ten', 'other') from s.codes order by code" << none
+            << "other;one;ten";
+        QTest::newRow("NVL keeps the first argument's type")
+            << "select nvl(comm, 0) + 1 from s.emp where empno = 3" << none << "1";
+        QTest::newRow("aggregates skip NULL")
+            << "select count(comm), sum(comm), avg(comm) from s.emp" << none << "3|800|266.666666666667";
+    }
+    void numbers() { checkRows(); }
+
+    void numbersUnderBrazilianSettings_data() {
+        addRowColumns();
+        const QVariantMap none;
+        QTest::newRow("decimal comma")
+            << "select to_char(1.5), to_number('2,5') * 2 from dual" << none << "1,5|5";
+        QTest::newRow("D and G") << "select to_char(1234.5, '9G999D99') from dual" << none << " 1.234,50";
+        QTest::newRow("a text number added") << "select '1,5' + 1 from dual" << none << "2.5";
+        QTest::newRow("number joined to text") << "select 'x' || 2.5 from dual" << none << "x2,5";
+    }
+    void numbersUnderBrazilianSettings() { checkRows(brazil()); }
+
+    void texts_data() {
+        addRowColumns();
+        const QVariantMap none;
+        QTest::newRow("TRIM of blanks is NULL") << "select nvl(trim('   '), 'x') from dual" << none << "x";
+        QTest::newRow("LENGTH of empty is NULL") << "select length('') from dual" << none << "~";
+        QTest::newRow("LTRIM RTRIM with sets")
+            << "select ltrim('xxabc', 'x'), rtrim('abc  ') || '|', rtrim('aaa', 'a') from dual" << none
+            << "abc|abc||~";
+        QTest::newRow("TRIM forms") << "select trim(leading '0' from '0012'), trim(trailing 'x' from 'axx'), "
+                                       "trim(both ' ' from ' a '), "
+                                       "trim('  b  ') from dual"
+                                    << none << "12|a|a|b";
+        QTest::newRow("REPLACE")
+            << "select replace('abc', 'b'), replace('abc', null), nvl(replace('aa', 'a'), 'e') "
+               "from dual"
+            << none << "ac|abc|e";
+        QTest::newRow("TRANSLATE")
+            << "select translate('abc', 'ab', 'x'), nvl(translate('aa', 'a', 'a'), 'n') from dual" << none
+            << "xc|aa";
+        QTest::newRow("SUBSTR")
+            << "select substr('hello', -3, 2), substr('hello', 0, 2), nvl(substr('abc', 5), 'none') "
+               "from dual"
+            << none << "ll|he|none";
+        QTest::newRow("INSTR")
+            << "select instr('hello', 'l'), instr('hello', 'l', -1), instr('hello', 'l', 1, 2), "
+               "instr('hello', 'z') from dual"
+            << none << "3|4|4|0";
+        QTest::newRow("INITCAP CONCAT NVL2 NULLIF COALESCE")
+            << "select initcap('hello wORLD'), concat('a', null), nvl2(null, 'a', 'b'), nullif(1, 1), "
+               "coalesce(null, null, 3) from dual"
+            << none << "Hello World|a|b|~|3";
+        QTest::newRow("|| of empties is NULL")
+            << "select '' || null, 'a' || '' || null from dual" << none << "~|a";
+        QTest::newRow("CHAR literals compare blank-padded")
+            << "select count(*) from dual where 'a ' = 'a'" << none << "1";
+        QTest::newRow("VARCHAR2 columns compare without padding")
+            << "select count(*) from s.t11 where a1 = 'a '" << none << "0";
+        QTest::newRow("LIKE on a number") << "select count(*) from s.emp where sal like '1%'" << none << "3";
+    }
+    void texts() { checkRows(); }
+
+    void dates_data() {
+        addRowColumns();
+        const QVariantMap none;
+        QTest::newRow("date plus days") << "select hired + 1, hired - 0.5 from s.emp where empno = 1" << none
+                                        << "16/01/2024 09:30:00|14/01/2024 21:30:00";
+        QTest::newRow("date minus date in days") << "select round((e1.hired - e3.hired) * 86400) from s.emp "
+                                                    "e1, s.emp e3 where e1.empno = 2 and e3.empno "
+                                                    "= 3"
+                                                 << none << "5097601";
+        QTest::newRow("TRUNC of a date")
+            << "select trunc(hired) from s.emp where empno = 1" << none << "15/01/2024";
+        QTest::newRow("TRUNC compared with a date bind")
+            << "select empno from s.emp where trunc(hired) = :d" << binds({{"d", QDate(2024, 1, 15)}}) << "1";
+        QTest::newRow("date between date binds")
+            << "select empno from s.emp where hired between :a and :b order by empno"
+            << binds({{"a", QDate(2024, 1, 1)}, {"b", QDate(2024, 2, 29)}}) << "1;2";
+        QTest::newRow("date against a text literal in NLS_DATE_FORMAT")
+            << "select count(*) from s.emp where hired > '01-JAN-24'" << none << "2";
+        QTest::newRow("TO_CHAR with a format")
+            << "select to_char(hired, 'DD/MM/YYYY HH24:MI:SS'), to_char(hired, 'Day DD Month YYYY'), "
+               "to_char(hired, 'fmDay dd \"of\" Month') from s.emp where empno = 1"
+            << none << "15/01/2024 09:30:00|Monday    15 January   2024|Monday 15 of January";
+        QTest::newRow("TO_CHAR elements")
+            << "select to_char(hired, 'DY MON YY Q WW D HH AM MI SS') from s.emp where empno = 1" << none
+            << "MON JAN 24 1 03 2 09 AM 30 00";
+        QTest::newRow("TO_CHAR without a format")
+            << "select to_char(hired) from s.emp where empno = 1" << none << "15-JAN-24";
+        QTest::newRow("date joined to text")
+            << "select 'on ' || hired from s.emp where empno = 2" << none << "on 29-FEB-24";
+        QTest::newRow("TO_DATE")
+            << "select to_date('15/01/2024 10:20', 'DD/MM/YYYY HH24:MI'), to_date('5-mar-24') "
+               "from dual"
+            << none << "15/01/2024 10:20:00|05/03/2024";
+        QTest::newRow("TO_DATE fills what the text leaves out")
+            << "select to_date('12:00', 'HH24:MI') from dual" << none << "01/05/2024 12:00:00";
+        QTest::newRow("ADD_MONTHS keeps the month's end")
+            << "select add_months(date '2024-01-31', 1), add_months(date '2024-02-29', 12), "
+               "add_months(date '2024-03-15', -3) from dual"
+            << none << "29/02/2024|28/02/2025|15/12/2023";
+        QTest::newRow("MONTHS_BETWEEN")
+            << "select months_between(date '2024-03-31', date '2024-02-29'), "
+               "round(months_between(date '2024-02-15', date '2024-01-01'), 4) from dual"
+            << none << "1|1.4516";
+        QTest::newRow("LAST_DAY and NEXT_DAY")
+            << "select last_day(date '2024-02-10'), next_day(date '2024-01-15', 'FRIDAY'), "
+               "next_day(date '2024-01-19', 'fri') from dual"
+            << none << "29/02/2024|19/01/2024|26/01/2024";
+        QTest::newRow("EXTRACT")
+            << "select extract(year from hired), extract(month from hired), extract(day from "
+               "hired) from s.emp where empno = 2"
+            << none << "2024|2|29";
+        QTest::newRow("TRUNC and ROUND to units")
+            << "select trunc(hired, 'MM'), round(date '2024-01-16', 'MM'), round(date '2024-07-01', 'YYYY'), "
+               "trunc(hired, 'D'), trunc(hired, 'HH'), round(hired), trunc(hired, 'Q') from s.emp where "
+               "empno = 1"
+            << none
+            << "01/01/2024|01/02/2024|01/01/2025|14/01/2024|15/01/2024 09:00:00|15/01/2024|01/01/2024";
+        QTest::newRow("ROUND of a date after noon")
+            << "select round(hired) from s.emp where empno = 3" << none << "01/01/2024";
+        QTest::newRow("SYSDATE is a date") << "select trunc(sysdate) - 1 from dual" << none << "05/05/2024";
+        QTest::newRow("NULL date stays NULL") << "select hired + 1 from s.emp where empno = 4" << none << "~";
+    }
+    void dates() { checkRows(); }
+
+    void datesUnderBrazilianSettings_data() {
+        addRowColumns();
+        const QVariantMap none;
+        QTest::newRow("TO_CHAR uses the session's format")
+            << "select to_char(hired) from s.emp where empno = 1" << none << "15/01/2024";
+        QTest::newRow("names in Portuguese") << "select to_char(hired, 'DD \"de\" fmMonth'), to_char(hired, "
+                                                "'DAY'), to_char(hired, 'Mon') from s.emp "
+                                                "where empno = 1"
+                                             << none << "15 de Janeiro|SEGUNDA-FEIRA|Jan";
+        QTest::newRow("text compared with a date")
+            << "select empno from s.emp where hired >= '29/02/2024'" << none << "2";
+        QTest::newRow("date bound as text") << "select empno from s.emp where trunc(hired) = :d"
+                                            << binds({{"d", QStringLiteral("31/12/2023")}}) << "3";
+    }
+    void datesUnderBrazilianSettings() { checkRows(brazil()); }
+
+    void dateColumnsAreDateTimeValues() {
+        auto session = engine();
+        const ResultSet computed = session->select(
+            QStringLiteral(
+                "select hired + 1 d, to_char(hired, 'YYYY-MM-DD HH24:MI:SS') t from s.emp where empno = 1"),
+            {});
+        QCOMPARE(computed.value(0, 0).kind(), Value::Kind::DateTime);
+        QCOMPARE(computed.value(0, 0).asDateTime(),
+                 DateTimeValue::fromDateTime(QDateTime(QDate(2024, 1, 16), QTime(9, 30))));
+        // A text that looks like a stored date stays text.
+        QCOMPARE(computed.value(0, 1).kind(), Value::Kind::Text);
+        QCOMPARE(computed.value(0, 1).asText(), QStringLiteral("2024-01-15 09:30:00"));
+    }
+
+    void rownum_data() {
+        addRowColumns();
+        const QVariantMap none;
+        QTest::newRow("ROWNUM <= n") << "select count(*) from (select empno from s.emp where rownum <= 2)"
+                                     << none << "2";
+        QTest::newRow("ROWNUM < n") << "select count(*) from (select empno from s.emp where rownum < 1)"
+                                    << none << "0";
+        QTest::newRow("ROWNUM = 1") << "select count(*) from (select empno from s.emp where rownum = 1)"
+                                    << none << "1";
+        QTest::newRow("ROWNUM = 2 finds nothing")
+            << "select count(*) from (select empno from s.emp where rownum = 2)" << none << "0";
+        QTest::newRow("ROWNUM > 1 finds nothing")
+            << "select count(*) from (select empno from s.emp where rownum > 1)" << none << "0";
+        QTest::newRow("n >= ROWNUM with a bind")
+            << "select count(*) from (select empno from s.emp where :n >= rownum and sal > 0)"
+            << binds({{"n", 3.0}}) << "3";
+        QTest::newRow("top-n of an ordered view")
+            << "select empno from (select empno from s.emp order by sal desc) where rownum <= 2" << none
+            << "3;1";
+        QTest::newRow("ROWNUM in the select list")
+            << "select rownum, ename from (select ename from s.emp order by ename)" << none
+            << "1|ADAMS;2|ALLEN;3|JONES;4|WARD";
+        QTest::newRow("ROWNUM limits before the sort")
+            << "select count(*) from (select empno from s.emp where rownum <= 3 order by empno)" << none
+            << "3";
+    }
+    void rownum() { checkRows(); }
+
+    void outerJoins_data() {
+        addRowColumns();
+        const QVariantMap none;
+        QTest::newRow("SELECT * keeps the FROM order")
+            << "SELECT * FROM s.t11, s.t12 WHERE t11.c1(+) = t12.c2 ORDER BY t12.c2" << none
+            << "1|a|1|x;~|~|3|y";
+        QTest::newRow("(+) with IN")
+            << "select t11.c1, t12.c2 from s.t11, s.t12 where t11.c1 = t12.c2(+) and t12.c2(+) in (1, 2) "
+               "order by t11.c1"
+            << none << "1|1;2|~";
+        QTest::newRow("(+) with IS NULL")
+            << "select t11.c1, t12.a2 from s.t11, s.t12 where t11.c1 = t12.c2(+) and t12.a2(+) is null "
+               "order by t11.c1"
+            << none << "1|~;2|~";
+        QTest::newRow("(+) with LIKE")
+            << "select t11.c1, t12.a2 from s.t11, s.t12 where t11.c1 = t12.c2(+) and t12.a2(+) like 'x%' "
+               "order by t11.c1"
+            << none << "1|x;2|~";
+        QTest::newRow("(+) with BETWEEN") << "select t11.c1, t12.a2 from s.t11, s.t12 where t11.c1 = "
+                                             "t12.c2(+) and t12.c2(+) between 2 and 5 "
+                                             "order by t11.c1"
+                                          << none << "1|~;2|~";
+        QTest::newRow("(+) inside a function")
+            << "select t11.c1, t12.a2 from s.t11, s.t12 where t11.c1 = t12.c2(+) and upper(t12.a2(+)) = 'X' "
+               "order by t11.c1"
+            << none << "1|x;2|~";
+        QTest::newRow("(+) on an unqualified column of one table")
+            << "select t11.c1, a2 from s.t11, s.t12 where t11.c1 = c2(+) order by t11.c1" << none
+            << "1|x;2|~";
+        QTest::newRow("(+) in a correlated subquery naming an outer table")
+            << "select t11.c1, (select count(e.empno) from s.dept d, s.emp e where e.deptno(+) = d.deptno "
+               "and "
+               "e.sal(+) > t11.c1 * 1000 and d.deptno = 10) n from s.t11 order by t11.c1"
+            << none << "1|2;2|1";
+        QTest::newRow("unmatched departments") << "select d.dname, count(e.empno) from s.dept d, s.emp e "
+                                                  "where d.deptno = e.deptno(+) group by d.dname "
+                                                  "order by d.dname"
+                                               << none << "ACCOUNTING|2;RESEARCH|1;SALES|0";
+    }
+    void outerJoins() { checkRows(); }
+
+    void refusals_data() {
+        addErrorColumns();
+        QTest::newRow("text that is no number") << "select empno from s.emp where job = 1" << 1722;
+        QTest::newRow("number against a word") << "select empno from s.emp where sal = 'abc'" << 1722;
+        QTest::newRow("TO_NUMBER of a word") << "select to_number('abc') from dual" << 1722;
+        QTest::newRow("division by zero") << "select sal / comm from s.emp where empno = 2" << 1476;
+        QTest::newRow("date plus date") << "select hired + hired from s.emp" << 975;
+        QTest::newRow("date times a number") << "select hired * 2 from s.emp" << 932;
+        QTest::newRow("date against a number") << "select empno from s.emp where hired = 1" << 932;
+        QTest::newRow("day out of range") << "select to_date('32/01/2024', 'DD/MM/YYYY') from dual" << 1847;
+        QTest::newRow("no such month") << "select to_date('15/13/2024', 'DD/MM/YYYY') from dual" << 1843;
+        QTest::newRow("day not in the month")
+            << "select to_date('30/02/2024', 'DD/MM/YYYY') from dual" << 1839;
+        QTest::newRow("text longer than the format")
+            << "select to_date('15-01-2024x', 'DD-MM-YYYY') from dual" << 1830;
+        QTest::newRow("letters where digits belong")
+            << "select to_date('ab/01/2024', 'DD/MM/YYYY') from dual" << 1858;
+        QTest::newRow("text shorter than the format")
+            << "select to_date('15/01', 'DD/MM/YYYY') from dual" << 1840;
+        QTest::newRow("literal not matched") << "select to_date('2024-01', 'YYYY\"x\"MM') from dual" << 1861;
+        QTest::newRow("hour out of range") << "select to_date('25:00', 'HH24:MI') from dual" << 1850;
+        QTest::newRow("unknown format element") << "select to_char(sysdate, 'QQQ9') from dual" << 1821;
+        QTest::newRow("EXTRACT of an hour from a DATE")
+            << "select extract(hour from hired) from s.emp" << 30076;
+        QTest::newRow("unknown day name") << "select next_day(sysdate, 'someday') from dual" << 1846;
+        QTest::newRow("bad number format") << "select to_char(1, '9A9') from dual" << 1481;
+        QTest::newRow("SQRT of a negative") << "select sqrt(-1) from dual" << 1428;
+        QTest::newRow("(+) against a subquery")
+            << "select t11.c1 from s.t11, s.t12 where t11.c1(+) = (select max(c2) from s.t12)" << 1799;
+        QTest::newRow("(+) under OR")
+            << "select t11.c1 from s.t11, s.t12 where t11.c1 = t12.c2(+) or t11.c1 = 1" << 1719;
+        QTest::newRow("(+) on both sides")
+            << "select t11.c1 from s.t11, s.t12 where t11.c1(+) = t12.c2(+)" << 1468;
+        QTest::newRow("ROWNUM under OR") << "select empno from s.emp where rownum <= 2 or empno = 1" << 3001;
+        QTest::newRow("ROWNUM with GROUP BY")
+            << "select count(*) from s.emp where rownum <= 2 group by deptno" << 3001;
+        QTest::newRow("ROWNUM in an expression") << "select empno from s.emp where rownum + 1 < 3" << 3001;
+        QTest::newRow("Oracle function not built") << "select soundex(ename) from s.emp" << 3001;
+        QTest::newRow("SQLite function that Oracle lacks") << "select typeof(ename) from s.emp" << 904;
+        QTest::newRow("TIMESTAMP literal") << "select timestamp '2024-01-01 00:00:00' from dual" << 3001;
+    }
+    void refusals() { checkError(); }
+};
+
+QTEST_GUILESS_MAIN(OracleSemanticsTest)
+#include "tst_oraclesemantics.moc"
