@@ -234,6 +234,7 @@ private:
                 break;
             }
             members.push_back(compoundMember());
+            requireSameTypes(columns, resultColumns_);
         }
         const bool ordered = peek().isWord("ORDER");
         QString text;
@@ -249,6 +250,25 @@ private:
         resultColumns_ = columns;
         --depth_;
         return text;
+    }
+
+    // The members of a compound query must agree on each column's type group (ORA-01790).
+    static void requireSameTypes(const std::shared_ptr<const ColumnList>& first,
+                                 const std::shared_ptr<const ColumnList>& other) {
+        if (!first || !other) {
+            return;
+        }
+        if (first->size() != other->size()) {
+            fail(1789, QStringLiteral("query block has incorrect number of result columns"));
+        }
+        for (size_t i = 0; i < first->size(); ++i) {
+            const SqlType a = (*first)[i].type;
+            const SqlType b = (*other)[i].type;
+            const auto known = [](SqlType t) { return t != SqlType::Unknown && t != SqlType::Null; };
+            if (known(a) && known(b) && a != b) {
+                fail(1790, QStringLiteral("expression must have same datatype as corresponding expression"));
+            }
+        }
     }
 
     // ROWNUM numbers the rows that pass WHERE before any sorting or set operation: a member

@@ -102,6 +102,18 @@ Fragment TypeRules::asDate(Fragment fragment) {
 }
 
 Fragment TypeRules::converted(Fragment fragment, SqlType type) {
+    fragment.close();
+    // A value whose type only the run shows becomes a number or a text when it gets there.
+    if (fragment.type == SqlType::Unknown && type == SqlType::Number) {
+        return retyped(fragment, QStringLiteral("r208_number(%1, %2)").arg(fragment.text, nls_.numericCharacters()),
+                       SqlType::Number);
+    }
+    if (fragment.type == SqlType::Unknown && type == SqlType::Text) {
+        return retyped(fragment,
+                       QStringLiteral("r208_to_char_any(%1, NULL, %2, %3, %4)")
+                           .arg(fragment.text, nls_.dateFormat(), nls_.dateLanguage(), nls_.numericCharacters()),
+                       SqlType::Text);
+    }
     switch (type) {
     case SqlType::Number:
         return asNumber(std::move(fragment));
@@ -157,6 +169,11 @@ Fragment TypeRules::additive(const Fragment& leftIn, const QString& op, const Fr
     result.absorb(right);
     const SqlType a = left.type;
     const SqlType b = right.type;
+    if (a == SqlType::Null || b == SqlType::Null) {
+        const SqlType other = a == SqlType::Null ? b : a;
+        return retyped(result, left.text + QLatin1Char(' ') + op + QLatin1Char(' ') + right.text,
+                       other == SqlType::Date && !minus ? SqlType::Date : SqlType::Unknown);
+    }
     if (a == SqlType::Date && b == SqlType::Date) {
         if (!minus) {
             fail(975, QStringLiteral("date + date not allowed"));
@@ -180,10 +197,6 @@ Fragment TypeRules::additive(const Fragment& leftIn, const QString& op, const Fr
                        SqlType::Date);
     }
     if (a == SqlType::Unknown || b == SqlType::Unknown) {
-        if (a == SqlType::Null || b == SqlType::Null) {
-            return retyped(result, left.text + QLatin1Char(' ') + op + QLatin1Char(' ') + right.text,
-                           SqlType::Unknown);
-        }
         return retyped(result,
                        QStringLiteral("r208_%1(%2, %3, %4)")
                            .arg(minus ? QStringLiteral("sub") : QStringLiteral("add"), left.text, right.text,
