@@ -190,8 +190,8 @@ private slots:
             << "select ceil(1.2), floor(-1.2), sign(-5), abs(-3), power(2, 10), sqrt(16) from dual" << none
             << "2|-2|-1|3|1024|4";
         QTest::newRow("GREATEST compares in the first argument's type")
-            << "select greatest(2, '10'), least('b', 'a', 'c'), greatest(:x, 3) from dual" << binds({{"x", 5.0}})
-            << "10|a|5";
+            << "select greatest(2, '10'), least('b', 'a', 'c'), greatest(:x, 3) from dual"
+            << binds({{"x", 5.0}}) << "10|a|5";
         QTest::newRow("GREATEST and LEAST")
             << "select greatest(1, 3, 2), least(1, 3, 2), greatest(1, null), greatest('10', 9) from dual"
             << none << "3|1|~|9";
@@ -466,8 +466,8 @@ private slots:
         QTest::newRow("Oracle function not built") << "select soundex(ename) from s.emp" << 3001;
         QTest::newRow("SQLite function that Oracle lacks") << "select typeof(ename) from s.emp" << 904;
         QTest::newRow("TIMESTAMP literal") << "select timestamp '2024-01-01 00:00:00' from dual" << 3001;
-        QTest::newRow("UNION of a number and a text") << "select empno from s.emp union select ename from s.emp"
-                                                      << 1790;
+        QTest::newRow("UNION of a number and a text")
+            << "select empno from s.emp union select ename from s.emp" << 1790;
         QTest::newRow("NULL minus a date is no error but date minus a number is")
             << "select hired - 1, null - hired, 1 - hired from s.emp" << 932;
     }

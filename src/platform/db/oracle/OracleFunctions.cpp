@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <cmath>
+#include <cstring>
 #include <sqlite3.h>
 #include <vector>
 
@@ -46,18 +47,32 @@ template <bool toUpper> void changeCase(sqlite3_context* context, int, sqlite3_v
         const unsigned char* text = sqlite3_value_text(argv[0]);
         const int length = sqlite3_value_bytes(argv[0]);
         if (isAscii(text, length)) {
-            // The common case stays as cheap as SQLite's own function.
-            QByteArray buffer(length, Qt::Uninitialized);
-            char* out = buffer.data();
-            for (int i = 0; i < length; ++i) {
-                const char c = static_cast<char>(text[i]);
-                if (toUpper) {
-                    out[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-                } else {
-                    out[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-                }
+            // The common case stays as cheap as SQLite's own function: a text already in the
+            // wanted case is passed on as it is, any other is converted in one buffer that
+            // SQLite takes over.
+            const auto changes = [](char c) {
+                return toUpper ? (c >= 'a' && c <= 'z') : (c >= 'A' && c <= 'Z');
+            };
+            int first = 0;
+            while (first < length && !changes(static_cast<char>(text[first]))) {
+                ++first;
             }
-            sqlite3_result_text(context, out, length, SQLITE_TRANSIENT);
+            if (first == length) {
+                sqlite3_result_value(context, argv[0]);
+                return;
+            }
+            char* out = static_cast<char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(length) + 1));
+            if (!out) {
+                sqlite3_result_error_nomem(context);
+                return;
+            }
+            std::memcpy(out, text, static_cast<size_t>(first));
+            for (int i = first; i < length; ++i) {
+                const char c = static_cast<char>(text[i]);
+                out[i] = changes(c) ? static_cast<char>(toUpper ? c - 32 : c + 32) : c;
+            }
+            out[length] = '\0';
+            sqlite3_result_text(context, out, length, sqlite3_free);
             return;
         }
     }

@@ -105,14 +105,16 @@ Fragment TypeRules::converted(Fragment fragment, SqlType type) {
     fragment.close();
     // A value whose type only the run shows becomes a number or a text when it gets there.
     if (fragment.type == SqlType::Unknown && type == SqlType::Number) {
-        return retyped(fragment, QStringLiteral("r208_number(%1, %2)").arg(fragment.text, nls_.numericCharacters()),
+        return retyped(fragment,
+                       QStringLiteral("r208_number(%1, %2)").arg(fragment.text, nls_.numericCharacters()),
                        SqlType::Number);
     }
     if (fragment.type == SqlType::Unknown && type == SqlType::Text) {
-        return retyped(fragment,
-                       QStringLiteral("r208_to_char_any(%1, NULL, %2, %3, %4)")
-                           .arg(fragment.text, nls_.dateFormat(), nls_.dateLanguage(), nls_.numericCharacters()),
-                       SqlType::Text);
+        return retyped(
+            fragment,
+            QStringLiteral("r208_to_char_any(%1, NULL, %2, %3, %4)")
+                .arg(fragment.text, nls_.dateFormat(), nls_.dateLanguage(), nls_.numericCharacters()),
+            SqlType::Text);
     }
     switch (type) {
     case SqlType::Number:
