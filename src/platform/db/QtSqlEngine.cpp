@@ -2,11 +2,14 @@
 
 #include "platform/core/DatabaseError.h"
 #include "platform/core/DateTimeValue.h"
-#include "platform/db/DataTypeMap.h"
+#include "platform/db/QtSqlColumnType.h"
+#include "platform/db/SqlParameterScanner.h"
 
 #include <QAtomicInt>
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -17,6 +20,8 @@ namespace r208::db {
 namespace {
 
 QAtomicInt connectionCounter;
+
+const QString masked = QStringLiteral("********");
 
 int oracleCodeOf(const QSqlError& error) {
     static const QRegularExpression pattern(QStringLiteral("ORA-(\\d{5})"));
@@ -29,47 +34,19 @@ int oracleCodeOf(const QSqlError& error) {
     return ok && error.driverText().contains(QStringLiteral("OCI")) ? native : 0;
 }
 
-[[noreturn]] void raise(const QSqlError& error) {
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty()) {
-        text = error.text().trimmed();
-    }
-    throw DatabaseError(text, oracleCodeOf(error));
+QString driverMessage(const QSqlError& error) {
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.text().trimmed() : text;
 }
 
-Column describe(const QSqlField& field) {
-    Column column;
-    column.name = field.name();
-    const int length = field.length();
-    const int scale = field.precision();
-    switch (field.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        column.sourceType = DataType::BCD;
-        column.precision = length > 0 ? length : 38;
-        column.scale = 0;
-        break;
-    case QMetaType::Double:
-        column.sourceType = scale > 0 ? DataType::FmtBCD : DataType::BCD;
-        column.precision = length > 0 ? length : 38;
-        column.scale = scale > 0 ? scale : 0;
-        break;
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        column.sourceType = DataType::DateTime;
-        break;
-    case QMetaType::QByteArray:
-        column.sourceType = DataType::Blob;
-        break;
-    default:
-        column.sourceType = DataType::WideString;
-        column.precision = length;
-        break;
-    }
-    column.type = DataTypeMap::deliveredType(column.sourceType, column.precision, column.scale);
-    return column;
+// The data source as a message may name it: a connection string loses its password attributes.
+QString dataSourceLabel(const QString& database) {
+    static const QRegularExpression passwordAttribute(
+        QStringLiteral("\\b(PWD|PASSWORD)\\s*=\\s*(\\{[^}]*\\}|[^;]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString label = database;
+    label.replace(passwordAttribute, QStringLiteral("\\1=") + masked);
+    return label;
 }
 
 Value deliver(const QVariant& raw, const Column& column) {
@@ -78,12 +55,14 @@ Value deliver(const QVariant& raw, const Column& column) {
         return value;
     }
     switch (column.type) {
+    case DataType::Boolean:
     case DataType::SByte:
     case DataType::Int16:
     case DataType::Int32:
     case DataType::Int64:
         return Value::integer(value.asInteger());
     case DataType::Double:
+    case DataType::FmtBCD:
         return Value::real(value.asFloat());
     case DataType::DateTimeStamp:
     case DataType::DateTime:
@@ -98,27 +77,65 @@ Value deliver(const QVariant& raw, const Column& column) {
     }
 }
 
+template <typename T> QVariant typedNull() {
+    return QVariant(QMetaType::fromType<T>());
+}
+
+// NULLs keep their parameter's type: a driver that describes parameters (Oracle's) refuses an
+// untyped NULL for a date or a large object.
 QVariant bindable(const BoundValue& bound) {
-    if (bound.value.isNull()) {
-        return QVariant();
-    }
+    const bool null = bound.value.isNull();
     switch (bound.type) {
     case ParamType::Date:
-        return DateTimeValue::toDateTime(bound.value.asDateTime());
+        return null ? typedNull<QDateTime>() : QVariant(DateTimeValue::toDateTime(bound.value.asDateTime()));
     case ParamType::Float:
-        return bound.value.asFloat();
+        return null ? typedNull<double>() : QVariant(bound.value.asFloat());
     case ParamType::Integer:
-        return QVariant::fromValue(bound.value.asInteger());
+        return null ? typedNull<qlonglong>() : QVariant::fromValue(bound.value.asInteger());
     case ParamType::Blob:
-        return bound.value.asBytes();
+        return null ? typedNull<QByteArray>() : QVariant(bound.value.asBytes());
     case ParamType::Text: {
-        const QString text = bound.value.asText();
-        return text.isEmpty() ? QVariant() : QVariant(text);
+        // Oracle stores an empty text as NULL.
+        const QString text = null ? QString() : bound.value.asText();
+        return text.isEmpty() ? typedNull<QString>() : QVariant(text);
     }
     case ParamType::Unknown:
         break;
     }
-    return bound.value.toVariant();
+    return null ? QVariant() : bound.value.toVariant();
+}
+
+const BoundValue* findBound(const BoundValues& parameters, const QString& name) {
+    for (const BoundValue& bound : parameters) {
+        if (bound.name.compare(name, Qt::CaseInsensitive) == 0) {
+            return &bound;
+        }
+    }
+    return nullptr;
+}
+
+QVariant valueFor(const BoundValues& parameters, const QString& name) {
+    const BoundValue* bound = findBound(parameters, name);
+    return bound ? bindable(*bound) : QVariant();
+}
+
+// The statement with every :name replaced by "?", and the name each "?" stands for.
+struct PositionalStatement {
+    QString text;
+    QStringList names;
+};
+
+PositionalStatement positional(const QString& statement) {
+    PositionalStatement result;
+    qsizetype copied = 0;
+    for (const SqlParameterScanner::Occurrence& occurrence : SqlParameterScanner::occurrences(statement)) {
+        result.text += QStringView(statement).mid(copied, occurrence.position - copied);
+        result.text += QLatin1Char('?');
+        result.names.append(occurrence.name);
+        copied = occurrence.position + occurrence.length;
+    }
+    result.text += QStringView(statement).mid(copied);
+    return result;
 }
 
 } // namespace
@@ -148,25 +165,65 @@ QString QtSqlEngine::missingDriverMessage() {
         "\"embedded:FOLDER\".");
 }
 
+QString QtSqlEngine::withoutPassword(QString message) const {
+    if (!password_.isEmpty()) {
+        message.replace(password_, masked);
+    }
+    return message;
+}
+
+void QtSqlEngine::raise(const QSqlError& error) const {
+    throw DatabaseError(withoutPassword(driverMessage(error)), oracleCodeOf(error));
+}
+
+// Qt hands user name and password to ODBC inside a connection string ("...;UID=x;PWD=y"), where
+// a ';' would end the value and start an attribute of the caller's choosing (another database
+// file, another driver). Drivers differ in honouring ODBC's braces, so such a value is refused.
+void QtSqlEngine::refuseUnsafeCredentials(const QString& driver, const ParameterList& parameters) const {
+    if (driver != QLatin1String("QODBC")) {
+        return;
+    }
+    for (const char* entry : {"User_Name", "Password"}) {
+        if (parameters.value(QLatin1String(entry)).contains(QLatin1Char(';'))) {
+            throw DatabaseError(
+                QStringLiteral(
+                    "Could not connect to the data source \"%1\" through QODBC: the %2 holds a ';', "
+                    "which an ODBC connection string cannot carry")
+                    .arg(dataSourceLabel(parameters.value(QStringLiteral("Database"))),
+                         QLatin1String(entry) == QLatin1String("Password") ? QStringLiteral("password")
+                                                                           : QStringLiteral("user name")));
+        }
+    }
+}
+
 void QtSqlEngine::open(const ParameterList& parameters) {
-    QString driver = driverName_.isEmpty() ? availableOracleDriver() : driverName_;
+    close();
+    const QString driver = driverName_.isEmpty() ? availableOracleDriver() : driverName_;
     if (driver.isEmpty() || !QSqlDatabase::isDriverAvailable(driver)) {
         throw DatabaseError(driverName_.isEmpty()
                                 ? missingDriverMessage()
                                 : QStringLiteral("The Qt SQL driver %1 is not available").arg(driverName_));
     }
+    password_ = parameters.value(QStringLiteral("Password"));
+    refuseUnsafeCredentials(driver, parameters);
+    const QString database = parameters.value(QStringLiteral("Database"));
     connectionId_ = QStringLiteral("r208-qtsql-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
     QSqlDatabase db = QSqlDatabase::addDatabase(driver, connectionId_);
-    db.setDatabaseName(parameters.value(QStringLiteral("Database")));
+    db.setDatabaseName(database);
     db.setUserName(parameters.value(QStringLiteral("User_Name")));
-    db.setPassword(parameters.value(QStringLiteral("Password")));
+    db.setPassword(password_);
     if (!db.open()) {
         const QSqlError error = db.lastError();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionId_);
         connectionId_.clear();
-        raise(error);
+        throw DatabaseError(
+            withoutPassword(QStringLiteral("Could not connect to the data source \"%1\" through %2: %3")
+                                .arg(dataSourceLabel(database), driver, driverMessage(error))),
+            oracleCodeOf(error));
     }
+    driverInUse_ = driver;
+    positionalOnly_ = !db.driver()->hasFeature(QSqlDriver::NamedPlaceholders);
 }
 
 void QtSqlEngine::close() {
@@ -179,36 +236,54 @@ void QtSqlEngine::close() {
     }
     QSqlDatabase::removeDatabase(connectionId_);
     connectionId_.clear();
+    password_.clear();
 }
 
-namespace {
-
-void prepareAndBind(QSqlQuery& query, const QString& statement, const BoundValues& parameters) {
+void QtSqlEngine::prepareAndRun(QSqlQuery& query, const QString& statement,
+                                const BoundValues& parameters) const {
     query.setForwardOnly(true);
     query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!query.prepare(statement)) {
-        raise(query.lastError());
-    }
-    for (const BoundValue& bound : parameters) {
-        query.bindValue(QLatin1Char(':') + bound.name, bindable(bound));
+    if (positionalOnly_) {
+        const PositionalStatement rewritten = positional(statement);
+        if (!query.prepare(rewritten.text)) {
+            raise(query.lastError());
+        }
+        for (qsizetype i = 0; i < rewritten.names.size(); ++i) {
+            query.bindValue(static_cast<int>(i), valueFor(parameters, rewritten.names.at(i)));
+        }
+    } else {
+        if (!query.prepare(statement)) {
+            raise(query.lastError());
+        }
+        // Each spelling the text uses gets the value: Oracle matches bind names without case.
+        QStringList spellings;
+        for (const SqlParameterScanner::Occurrence& occurrence :
+             SqlParameterScanner::occurrences(statement)) {
+            if (!spellings.contains(occurrence.name)) {
+                spellings.append(occurrence.name);
+                query.bindValue(QLatin1Char(':') + occurrence.name, valueFor(parameters, occurrence.name));
+            }
+        }
     }
     if (!query.exec()) {
         raise(query.lastError());
     }
 }
 
-} // namespace
-
-ResultSet QtSqlEngine::select(const QString& statement, const BoundValues& parameters) {
+QSqlDatabase QtSqlEngine::requireDatabase() const {
     if (connectionId_.isEmpty()) {
         throw DatabaseError(QStringLiteral("The connection is not open"));
     }
-    QSqlQuery query(QSqlDatabase::database(connectionId_, false));
-    prepareAndBind(query, statement, parameters);
+    return QSqlDatabase::database(connectionId_, false);
+}
+
+ResultSet QtSqlEngine::select(const QString& statement, const BoundValues& parameters) {
+    QSqlQuery query(requireDatabase());
+    prepareAndRun(query, statement, parameters);
     const QSqlRecord record = query.record();
     std::vector<Column> columns;
     for (int i = 0; i < record.count(); ++i) {
-        columns.push_back(describe(record.field(i)));
+        columns.push_back(QtSqlColumnType::describe(record.field(i), driverInUse_));
     }
     ResultSet result(columns);
     while (query.next()) {
@@ -223,11 +298,8 @@ ResultSet QtSqlEngine::select(const QString& statement, const BoundValues& param
 }
 
 void QtSqlEngine::execute(const QString& statement, const BoundValues& parameters) {
-    if (connectionId_.isEmpty()) {
-        throw DatabaseError(QStringLiteral("The connection is not open"));
-    }
-    QSqlQuery query(QSqlDatabase::database(connectionId_, false));
-    prepareAndBind(query, statement, parameters);
+    QSqlQuery query(requireDatabase());
+    prepareAndRun(query, statement, parameters);
 }
 
 } // namespace r208::db

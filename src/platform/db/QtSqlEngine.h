@@ -4,11 +4,18 @@
 
 #include <QString>
 
+class QSqlDatabase;
+class QSqlError;
+class QSqlQuery;
+
 namespace r208::db {
 
 // The production path to Oracle through Qt SQL: the QOCI driver when installed, else
 // QODBC (Database then is an ODBC connection string or DSN for Oracle's ODBC driver).
-// A driver name may be forced (tests use Qt's own QSQLITE driver).
+// A driver name may be forced (tests use Qt's own QSQLITE driver). Parameters are bound by
+// name without regard to letter case; a driver without named placeholders (QODBC) gets the
+// statement with each :name turned into "?" by the module's own scanner, so that a name in a
+// comment or a quoted identifier is left alone. Empty texts and NULLs are bound as typed NULLs.
 class QtSqlEngine : public Engine {
 public:
     explicit QtSqlEngine(QString driverName = {});
@@ -24,8 +31,17 @@ public:
     static QString missingDriverMessage();
 
 private:
+    [[noreturn]] void raise(const QSqlError& error) const;
+    QSqlDatabase requireDatabase() const;
+    void prepareAndRun(QSqlQuery& query, const QString& statement, const BoundValues& parameters) const;
+    QString withoutPassword(QString message) const;
+    void refuseUnsafeCredentials(const QString& driver, const ParameterList& parameters) const;
+
     QString driverName_;
+    QString driverInUse_;
     QString connectionId_;
+    QString password_;
+    bool positionalOnly_ = false;
 };
 
 } // namespace r208::db

@@ -31,6 +31,16 @@ qsizetype skipQuoted(const QString& text, qsizetype i, QChar q) {
 
 QStringList SqlParameterScanner::names(const QString& text) {
     QStringList found;
+    for (const Occurrence& occurrence : occurrences(text)) {
+        if (!found.contains(occurrence.name, Qt::CaseInsensitive)) {
+            found.append(occurrence.name);
+        }
+    }
+    return found;
+}
+
+std::vector<SqlParameterScanner::Occurrence> SqlParameterScanner::occurrences(const QString& text) {
+    std::vector<Occurrence> found;
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n) {
@@ -54,10 +64,7 @@ QStringList SqlParameterScanner::names(const QString& text) {
                 while (j < n && isNamePart(text[j])) {
                     ++j;
                 }
-                const QString name = text.mid(i + 1, j - i - 1);
-                if (!found.contains(name, Qt::CaseInsensitive)) {
-                    found.append(name);
-                }
+                found.push_back({i, j - i, text.mid(i + 1, j - i - 1)});
             }
             i = j;
         } else {

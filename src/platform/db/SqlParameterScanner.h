@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace r208::db {
 
@@ -10,7 +11,16 @@ namespace r208::db {
 // identifiers and comments is never taken for a parameter, nor are "::" and ":=".
 class SqlParameterScanner {
 public:
+    // One :name in the text: where its colon stands, how long it is with the colon, the name.
+    struct Occurrence {
+        qsizetype position = 0;
+        qsizetype length = 0;
+        QString name;
+    };
+
     static QStringList names(const QString& statement);
+    // Every occurrence in order, a name used twice listed twice.
+    static std::vector<Occurrence> occurrences(const QString& statement);
 };
 
 } // namespace r208::db
