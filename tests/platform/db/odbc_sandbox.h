@@ -49,12 +49,14 @@ public:
         return {};
     }
 
-    // Writes the configuration and points this process at it. Every data source is written here,
-    // before the driver manager first reads the files.
-    bool create() {
+    // Writes the configuration and points this process at it; dsn() reads database (by default
+    // erp.sqlite in the folder). Every data source is written here, before the driver manager
+    // first reads the files.
+    bool create(const QString& database = {}) {
         if (!folder_.isValid()) {
             return false;
         }
+        databasePath_ = database.isEmpty() ? folder_.filePath(QStringLiteral("erp.sqlite")) : database;
         const QString driver = sqliteDriverPath();
         const QString drivers =
             QStringLiteral("[%1]\nDescription=SQLite3 for the module's tests\nDriver=%2\n")
@@ -76,7 +78,7 @@ public:
     static QString dsn() { return QStringLiteral("r208_odbc"); }
     // A data source whose file does not exist and is never created.
     static QString noCreateDsn() { return QStringLiteral("r208_odbc_absent"); }
-    QString databasePath() const { return folder_.filePath(QStringLiteral("erp.sqlite")); }
+    QString databasePath() const { return databasePath_; }
     QString folder() const { return folder_.path(); }
 
 private:
@@ -125,6 +127,7 @@ private:
     }
 
     QTemporaryDir folder_;
+    QString databasePath_;
 };
 
 } // namespace r208::db::testing

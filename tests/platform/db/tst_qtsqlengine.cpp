@@ -14,6 +14,7 @@ private Q_SLOTS:
     void cleanup();
     void namedParametersBoundByName();
     void nameUsedTwiceTakesOneValue();
+    void nameInOtherLetterCasesTakesTheValue();
     void datesBlobsAndNulls();
     void errorsCarryTheDatabaseText();
 
@@ -49,6 +50,15 @@ void TestQtSqlEngine::nameUsedTwiceTakesOneValue() {
         QStringLiteral("select count(*) from t where id = case when :x = 0 then id else :x end"),
         {{QStringLiteral("x"), ParamType::Float, Value::real(2)}});
     QCOMPARE(rows.value(0, 0).asInteger(), 1);
+}
+
+// A driver with named placeholders gets each spelling bound: Oracle matches names without case.
+void TestQtSqlEngine::nameInOtherLetterCasesTakesTheValue() {
+    engine->execute(QStringLiteral("insert into t (id) values (1), (2), (3)"), {});
+    const ResultSet rows =
+        engine->select(QStringLiteral("select count(*) from t where id between :Low and :LOW + 1"),
+                       {{QStringLiteral("low"), ParamType::Float, Value::real(2)}});
+    QCOMPARE(rows.value(0, 0).asInteger(), 2);
 }
 
 void TestQtSqlEngine::datesBlobsAndNulls() {
