@@ -125,13 +125,14 @@ Value delivered(const Value& value, const Column& column) {
 
 ResultSet EmbeddedResult::of(sqlite3_stmt* statement, const std::vector<std::vector<Value>>& cells,
                              const std::vector<SqlType>& types) {
+    // The translator's types apply only when they are one per column.
+    const bool typed = types.size() == cells.size();
     std::vector<Column> described;
     for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
         Column column;
         column.name = QString::fromUtf8(sqlite3_column_name(statement, c));
         const char* declared = sqlite3_column_decltype(statement, c);
-        const SqlType known =
-            static_cast<size_t>(c) < types.size() ? types[static_cast<size_t>(c)] : SqlType::Unknown;
+        const SqlType known = typed ? types[static_cast<size_t>(c)] : SqlType::Unknown;
         describeColumn(column, QString::fromUtf8(declared ? declared : ""), cells[static_cast<size_t>(c)],
                        known);
         described.push_back(column);

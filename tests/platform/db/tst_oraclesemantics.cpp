@@ -419,6 +419,9 @@ private slots:
                "and "
                "e.sal(+) > t11.c1 * 1000 and d.deptno = 10) n from s.t11 order by t11.c1"
             << none << "1|2;2|1";
+        QTest::newRow("ANSI join with USING")
+            << "select e.ename, d.dname from s.emp e join s.dept d using (deptno) order by e.ename" << none
+            << "ALLEN|ACCOUNTING;JONES|ACCOUNTING;WARD|RESEARCH";
         QTest::newRow("unmatched departments") << "select d.dname, count(e.empno) from s.dept d, s.emp e "
                                                   "where d.deptno = e.deptno(+) group by d.dname "
                                                   "order by d.dname"
@@ -466,6 +469,9 @@ private slots:
         QTest::newRow("Oracle function not built") << "select soundex(ename) from s.emp" << 3001;
         QTest::newRow("SQLite function that Oracle lacks") << "select typeof(ename) from s.emp" << 904;
         QTest::newRow("TIMESTAMP literal") << "select timestamp '2024-01-01 00:00:00' from dual" << 3001;
+        QTest::newRow("CASE results of two types")
+            << "select case when empno = 1 then 1 else 'x' end from s.emp" << 932;
+        QTest::newRow("SELECT * over USING") << "select * from s.emp join s.dept using (deptno)" << 3001;
         QTest::newRow("UNION of a number and a text")
             << "select empno from s.emp union select ename from s.emp" << 1790;
         QTest::newRow("NULL minus a date is no error but date minus a number is")

@@ -442,6 +442,11 @@ private:
         inSelectList_ = true;
         do {
             if (acceptSymbol("*")) {
+                if (std::any_of(sources.begin(), sources.end(),
+                                [](const Source& s) { return s.usingJoin; })) {
+                    // Oracle lists the USING columns first; SQLite keeps them in place.
+                    unimplemented(QStringLiteral("SELECT * over a JOIN ... USING"));
+                }
                 QStringList parts;
                 for (const Source& source : sources) {
                     parts << source.qualifier + QStringLiteral(".*");
@@ -579,6 +584,12 @@ private:
                 expectSymbol(")");
                 item.text +=
                     QStringLiteral(" USING (") + columns.join(QStringLiteral(", ")) + QLatin1Char(')');
+                // USING shows each shared column once: "*" no longer lines up with the tables'
+                // columns, so their types are left to the run.
+                for (Source& source : item.sources) {
+                    source.columns = nullptr;
+                    source.usingJoin = true;
+                }
             }
         }
         return item;
@@ -1224,8 +1235,12 @@ private:
         const auto result = [&](Fragment value) {
             value.close();
             fragment.absorb(value);
-            // The CASE has the type of its first result that is not NULL.
-            if (!typed && value.type != SqlType::Null) {
+            // The CASE has the type of its first result that is not NULL; Oracle refuses
+            // results of another type.
+            if (value.type != SqlType::Null && value.type != SqlType::Unknown) {
+                if (typed && fragment.type != value.type) {
+                    fail(932, QStringLiteral("inconsistent datatypes: the results of a CASE differ in type"));
+                }
                 fragment.type = value.type;
                 typed = true;
             }

@@ -16,6 +16,7 @@ struct Source {
     QString key;
     QString qualifier;
     std::shared_ptr<const ColumnList> columns;
+    bool usingJoin = false; // joined with USING, which merges the shared columns
 };
 
 // One entry of a FROM list, already translated; keys are the names its columns are qualified
