@@ -186,6 +186,8 @@ private slots:
             << "select round(1234.567, -2), trunc(1234.567, -2), round(2.5), round(-2.5), trunc(-2.7), "
                "round(1.005, 2), trunc(15.79, 1) from dual"
             << none << "1200|1200|3|-3|-2|1.01|15.7";
+        QTest::newRow("ROUND to far places")
+            << "select round(1.5, -400), trunc(123, 1e10) from dual" << none << "0|123";
         QTest::newRow("CEIL FLOOR SIGN ABS POWER SQRT")
             << "select ceil(1.2), floor(-1.2), sign(-5), abs(-3), power(2, 10), sqrt(16) from dual" << none
             << "2|-2|-1|3|1024|4";
@@ -469,6 +471,10 @@ private slots:
         QTest::newRow("Oracle function not built") << "select soundex(ename) from s.emp" << 3001;
         QTest::newRow("SQLite function that Oracle lacks") << "select typeof(ename) from s.emp" << 904;
         QTest::newRow("TIMESTAMP literal") << "select timestamp '2024-01-01 00:00:00' from dual" << 3001;
+        QTest::newRow("date moved past year 9999")
+            << "select hired + 1e10 from s.emp where empno = 1" << 1841;
+        QTest::newRow("months past year 9999") << "select add_months(sysdate, 1e15) from dual" << 1841;
+        QTest::newRow("number beyond NUMBER") << "select power(10, 400) from dual" << 1426;
         QTest::newRow("CASE results of two types")
             << "select case when empno = 1 then 1 else 'x' end from s.emp" << 932;
         QTest::newRow("SELECT * over USING") << "select * from s.emp join s.dept using (deptno)" << 3001;

@@ -45,6 +45,9 @@ OracleDate today() {
 }
 
 OracleDate addMonths(const OracleDate& date, qint64 months) {
+    if (months < -200000 || months > 200000) {
+        fail(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
+    }
     const qint64 total = static_cast<qint64>(date.year) * 12 + (date.month - 1) + months;
     OracleDate result = date;
     result.year = static_cast<int>(total >= 0 ? total / 12 : (total - 11) / 12);
@@ -66,7 +69,7 @@ void dateAdd(sqlite3_context* context, int argc, sqlite3_value** argv) {
     }
     F::guarded(context, [&] {
         const OracleDate date = dateArgument(argv[0]);
-        resultDate(context, OracleDate::fromSerial(date.serial() + sqlite3_value_double(argv[1])));
+        resultDate(context, OracleDate::moved(date, sqlite3_value_double(argv[1])));
     });
 }
 
@@ -142,8 +145,7 @@ void addMonthsFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
     }
     F::guarded(context, [&] {
         // Oracle takes the whole part of the month count.
-        resultDate(context, addMonths(dateArgument(argv[0]),
-                                      static_cast<qint64>(std::trunc(sqlite3_value_double(argv[1])))));
+        resultDate(context, addMonths(dateArgument(argv[0]), F::whole(sqlite3_value_double(argv[1]))));
     });
 }
 

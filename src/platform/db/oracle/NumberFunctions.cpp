@@ -130,7 +130,8 @@ template <bool rounding> void roundOrTruncate(sqlite3_context* context, int argc
     F::guarded(context, [&] {
         const OracleNumber::Separators separators = separatorsAt(argc, argv, 2);
         const double number = numberArgument(argv[0], separators);
-        const int places = argc > 1 ? static_cast<int>(std::trunc(numberArgument(argv[1], separators))) : 0;
+        const int places =
+            argc > 1 ? static_cast<int>(F::whole(numberArgument(argv[1], separators)) % 100000) : 0;
         if (isInteger(argv[0]) && places >= 0) {
             return sqlite3_result_value(context, argv[0]);
         }
@@ -210,7 +211,7 @@ template <bool subtract> void addOrSubtract(sqlite3_context* context, int argc, 
         if (leftDate || (rightDate && !subtract)) {
             const OracleDate& date = leftDate ? left : right;
             const double days = numberArgument(leftDate ? argv[1] : argv[0], separators);
-            return resultDate(context, OracleDate::fromSerial(date.serial() + (subtract ? -days : days)));
+            return resultDate(context, OracleDate::moved(date, subtract ? -days : days));
         }
         if (rightDate) {
             fail(932, QStringLiteral("inconsistent datatypes: expected NUMBER got DATE"));
@@ -245,7 +246,8 @@ template <bool rounding> void roundOrTruncateAny(sqlite3_context* context, int a
         }
         const OracleNumber::Separators separators = separatorsAt(argc, argv, argc - 1);
         const double number = numberArgument(argv[0], separators);
-        const int places = withUnit ? static_cast<int>(std::trunc(numberArgument(argv[1], separators))) : 0;
+        const int places =
+            withUnit ? static_cast<int>(F::whole(numberArgument(argv[1], separators)) % 100000) : 0;
         F::resultNumber(context, rounding ? OracleNumber::round(number, places)
                                           : OracleNumber::truncate(number, places));
     });
@@ -294,7 +296,7 @@ void rownumLimit(sqlite3_context* context, int argc, sqlite3_value** argv) {
     }
     F::guarded(context, [&] {
         const QString op = F::text(argv[0]);
-        const double n = numberArgument(argv[1], separatorsAt(argc, argv, 2));
+        const double n = std::clamp(numberArgument(argv[1], separatorsAt(argc, argv, 2)), -1.0, 9e18);
         qint64 limit = -1;
         if (op == QLatin1String("<=")) {
             limit = std::max<qint64>(0, static_cast<qint64>(std::floor(std::min(n, 9e18))));

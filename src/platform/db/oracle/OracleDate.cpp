@@ -1,5 +1,7 @@
 #include "platform/db/oracle/OracleDate.h"
 
+#include "platform/core/DatabaseError.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -121,6 +123,18 @@ OracleDate OracleDate::fromSerial(double serial) {
         --days;
     }
     return fromDayNumber(days, static_cast<int>(rest));
+}
+
+OracleDate OracleDate::moved(const OracleDate& date, double days) {
+    // From 1 January of year 1 to 31 December 9999, counted from 1970.
+    constexpr double first = -719162;
+    constexpr double last = 2932896;
+    const double serial = date.serial() + days;
+    if (!(serial >= first && serial < last + 1)) {
+        throw DatabaseError(
+            QStringLiteral("ORA-01841: (full) year must be between -4713 and +9999, and not be 0"), 1841);
+    }
+    return fromSerial(serial);
 }
 
 int OracleDate::dayOfWeek() const {

@@ -28,6 +28,8 @@ struct OracleDate {
     // Days and their fraction since 1 January 1970; rounds to the second, as Oracle does.
     double serial() const;
     static OracleDate fromSerial(double serial);
+    // The date moved by days and their fraction; ORA-01841 when that leaves years 1 to 9999.
+    static OracleDate moved(const OracleDate& date, double days);
 
     int dayOfWeek() const; // 1 = Sunday ... 7 = Saturday
     int dayOfYear() const;

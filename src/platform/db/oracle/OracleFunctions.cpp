@@ -208,13 +208,13 @@ void substr(sqlite3_context* context, int argc, sqlite3_value** argv) {
     }
     const QList<uint> text = textOf(argv[0]).toUcs4();
     const qint64 size = text.size();
-    qint64 start = static_cast<qint64>(sqlite3_value_double(argv[1]));
+    qint64 start = SqliteFunction::whole(sqlite3_value_double(argv[1]));
     if (start == 0) {
         start = 1;
     } else if (start < 0) {
         start = size + start + 1;
     }
-    qint64 count = argc == 3 ? static_cast<qint64>(sqlite3_value_double(argv[2])) : size;
+    qint64 count = argc == 3 ? SqliteFunction::whole(sqlite3_value_double(argv[2])) : size;
     if (start < 1 || start > size || count < 1) {
         sqlite3_result_null(context);
         return;
@@ -293,8 +293,8 @@ void instr(sqlite3_context* context, int argc, sqlite3_value** argv) {
     }
     const QList<uint> text = textOf(argv[0]).toUcs4();
     const QList<uint> search = textOf(argv[1]).toUcs4();
-    const qint64 position = argc > 2 ? static_cast<qint64>(sqlite3_value_double(argv[2])) : 1;
-    const qint64 occurrence = argc > 3 ? static_cast<qint64>(sqlite3_value_double(argv[3])) : 1;
+    const qint64 position = argc > 2 ? SqliteFunction::whole(sqlite3_value_double(argv[2])) : 1;
+    const qint64 occurrence = argc > 3 ? SqliteFunction::whole(sqlite3_value_double(argv[3])) : 1;
     if (position == 0 || occurrence < 1) {
         if (occurrence < 1) {
             sqlite3_result_error(context, "ORA-01428: argument is out of range", -1);

@@ -287,6 +287,9 @@ double OracleNumber::round(double number, int places) {
     if (!std::isfinite(number) || places > 30) {
         return number;
     }
+    if (places < -300) {
+        return 0;
+    }
     const double factor = std::pow(10.0, places);
     const double value = std::round(scaled(number, places));
     return places >= 0 ? QString::number(value / factor, 'g', 15).toDouble() : value / factor;
@@ -295,6 +298,9 @@ double OracleNumber::round(double number, int places) {
 double OracleNumber::truncate(double number, int places) {
     if (!std::isfinite(number) || places > 30) {
         return number;
+    }
+    if (places < -300) {
+        return 0;
     }
     const double factor = std::pow(10.0, places);
     const double value = std::trunc(scaled(number, places));

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
+#include <cmath>
 #include <sqlite3.h>
 
 namespace r208::db::oracle {
@@ -44,14 +46,25 @@ public:
         sqlite3_result_text(context, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
     }
 
-    // A whole number comes back as an integer, as Oracle's NUMBER shows no ".0".
+    // A whole number comes back as an integer, as Oracle's NUMBER shows no ".0"; a number
+    // beyond any NUMBER is Oracle's overflow error.
     static void resultNumber(sqlite3_context* context, double number) {
-        if (number == static_cast<double>(static_cast<qint64>(number)) && number > -9.2e18 &&
-            number < 9.2e18) {
+        if (!std::isfinite(number)) {
+            sqlite3_result_error(context, "ORA-01426: numeric overflow", -1);
+        } else if (number > -9.2e18 && number < 9.2e18 &&
+                   number == static_cast<double>(static_cast<qint64>(number))) {
             sqlite3_result_int64(context, static_cast<qint64>(number));
         } else {
             sqlite3_result_double(context, number);
         }
+    }
+
+    // An argument as a whole count (truncated), kept within what any text or date can use.
+    static qint64 whole(double number) {
+        if (std::isnan(number)) {
+            return 0;
+        }
+        return static_cast<qint64>(std::trunc(std::clamp(number, -1e15, 1e15)));
     }
 
     static void resultError(sqlite3_context* context, const DatabaseError& error) {
