@@ -15,6 +15,26 @@ double systemNow() {
 
 DateTimeValue::Clock currentClock = &systemNow;
 
+// A date-time value has no time zone (Oracle's DATE has none): it is kept in Qt as UTC, which
+// has no daylight-saving gap. A local QDateTime at a midnight that the clocks skipped (Brazil
+// before 2019) is invalid and would turn a real date into NULL or an error.
+QDateTime wallClock(const QDate& date, const QTime& time) {
+    return QDateTime(date, time, Qt::UTC);
+}
+
+// Digits at [from, from + count) of text as a number; -1 when any is no digit.
+int digits(QStringView text, qsizetype from, qsizetype count) {
+    int number = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') {
+            return -1;
+        }
+        number = number * 10 + (c - u'0');
+    }
+    return number;
+}
+
 qint64 roundedMilliseconds(double value) {
     return std::llround(value * DateTimeValue::msPerDay);
 }
@@ -39,7 +59,7 @@ QDateTime DateTimeValue::toDateTime(double value) {
     if (value < 0) {
         days = -days;
     }
-    return QDateTime(epoch.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(msOfDay)));
+    return wallClock(epoch.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(msOfDay)));
 }
 
 QDate DateTimeValue::toDate(double value) {
@@ -55,16 +75,25 @@ QString DateTimeValue::toStorageText(double value) {
 }
 
 bool DateTimeValue::fromStorageText(const QString& text, double& value) {
-    QDateTime parsed;
-    if (text.size() == 19) {
-        parsed = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    } else if (text.size() == 10) {
-        parsed = QDateTime(QDate::fromString(text, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-    }
-    if (!parsed.isValid()) {
+    // Read digit by digit: the embedded engine converts every DATE cell it fetches.
+    if (text.size() != 19 && text.size() != 10) {
         return false;
     }
-    value = fromDateTime(parsed);
+    if (text[4] != u'-' || text[7] != u'-') {
+        return false;
+    }
+    const QDate date(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
+    QTime time(0, 0);
+    if (text.size() == 19) {
+        if (text[10] != u' ' || text[13] != u':' || text[16] != u':') {
+            return false;
+        }
+        time = QTime(digits(text, 11, 2), digits(text, 14, 2), digits(text, 17, 2));
+    }
+    if (!date.isValid() || !time.isValid() || digits(text, 0, 4) < 0) {
+        return false;
+    }
+    value = fromDateTime(wallClock(date, time));
     return true;
 }
 
@@ -79,16 +108,18 @@ QString DateTimeValue::toDisplayText(double value) {
 
 bool DateTimeValue::fromDisplayText(const QString& text, double& value) {
     const QString trimmed = text.trimmed();
-    QDateTime parsed;
-    if (trimmed.size() == 10) {
-        parsed = QDateTime(QDate::fromString(trimmed, QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
-    } else if (trimmed.size() == 19) {
-        parsed = QDateTime::fromString(trimmed, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    }
-    if (!parsed.isValid()) {
+    if (trimmed.size() != 10 && trimmed.size() != 19) {
         return false;
     }
-    value = fromDateTime(parsed);
+    const QDate date = QDate::fromString(trimmed.left(10), QStringLiteral("dd/MM/yyyy"));
+    QTime time(0, 0);
+    if (trimmed.size() == 19) {
+        time = trimmed[10] == u' ' ? QTime::fromString(trimmed.mid(11), QStringLiteral("HH:mm:ss")) : QTime();
+    }
+    if (!date.isValid() || !time.isValid()) {
+        return false;
+    }
+    value = fromDateTime(wallClock(date, time));
     return true;
 }
 

@@ -17,6 +17,8 @@
 #include <QSqlField>
 #include <QTest>
 
+#include <ctime>
+
 using namespace r208::db;
 using r208::DatabaseError;
 using r208::DateTimeValue;
@@ -79,6 +81,9 @@ void TestQtSqlEngineOdbc::initTestCase() {
         QSKIP(qPrintable(QStringLiteral("ODBC suite skipped: ") + missing));
     }
     QVERIFY2(sandbox.create(), "could not write the private ODBC configuration");
+    // The users' time zone, where some midnights were skipped by daylight saving.
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
     qInfo("SQLite3 ODBC driver: %s", qPrintable(OdbcSandbox::sqliteDriverPath()));
 }
 
@@ -168,6 +173,10 @@ void TestQtSqlEngineOdbc::valuesRoundTrip_data() {
     QTest::newRow("date with time of day")
         << "whenever" << ParamType::Date << Value::dateTime(at(2024, 12, 31, 23, 59, 58))
         << Value::dateTime(at(2024, 12, 31, 23, 59, 58));
+    // Under Brazil's time zone the clocks went from 00:00 to 01:00 that day: a DATE has no zone.
+    QTest::newRow("midnight that a local clock skipped")
+        << "whenever" << ParamType::Date << Value::dateTime(at(2018, 11, 4))
+        << Value::dateTime(at(2018, 11, 4));
     QTest::newRow("date before 1900") << "whenever" << ParamType::Date << Value::dateTime(at(1899, 12, 30, 6))
                                       << Value::dateTime(at(1899, 12, 30, 6));
     QByteArray logo(300 * 1024, '\0');

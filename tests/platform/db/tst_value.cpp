@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <ctime>
+
 using r208::DatabaseError;
 using r208::DateTimeValue;
 using r208::db::Value;
@@ -17,6 +19,8 @@ private Q_SLOTS:
     void impossibleConversionsRaiseClearErrors();
     void dateTimeRoundTrip();
     void variantRoundTrip();
+    void datesWhoseLocalMidnightWasSkipped_data();
+    void datesWhoseLocalMidnightWasSkipped();
 };
 
 void TestValue::conversions_data() {
@@ -98,6 +102,45 @@ void TestValue::variantRoundTrip() {
     for (const Value& value : values) {
         QCOMPARE(Value::fromVariant(value.toVariant()), value);
     }
+}
+
+// Brazil's clocks went from 00:00 to 01:00 on these days; a date has no time zone, so each
+// still reads, shows and converts as itself on a machine in that zone.
+void TestValue::datesWhoseLocalMidnightWasSkipped_data() {
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("storage");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("2018-11-04") << "04/11/2018"
+                                << "2018-11-04 00:00:00" << QDate(2018, 11, 4);
+    QTest::newRow("2017-10-15") << "15/10/2017"
+                                << "2017-10-15 00:00:00" << QDate(2017, 10, 15);
+    QTest::newRow("2018-11-04 00:30") << "04/11/2018 00:30:00"
+                                      << "2018-11-04 00:30:00" << QDate(2018, 11, 4);
+}
+
+void TestValue::datesWhoseLocalMidnightWasSkipped() {
+    QFETCH(QString, display);
+    QFETCH(QString, storage);
+    QFETCH(QDate, date);
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+    double fromDisplay = -1;
+    double fromStorage = -1;
+    const bool displayRead = DateTimeValue::fromDisplayText(display, fromDisplay);
+    const bool storageRead = DateTimeValue::fromStorageText(storage, fromStorage);
+    const QString shown = DateTimeValue::toDisplayText(fromStorage);
+    const QString stored = DateTimeValue::toStorageText(fromDisplay);
+    const QDate asDate = DateTimeValue::toDate(fromStorage);
+    zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone);
+    tzset();
+    QVERIFY(displayRead);
+    QVERIFY(storageRead);
+    QCOMPARE(fromDisplay, fromStorage);
+    QCOMPARE(shown, display);
+    QCOMPARE(stored, storage);
+    QCOMPARE(asDate, date);
+    QCOMPARE(Value::text(storage).asDateTime(), fromStorage);
 }
 
 QTEST_GUILESS_MAIN(TestValue)
