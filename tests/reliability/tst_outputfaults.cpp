@@ -4,6 +4,7 @@
 
 #include "FileSizeLimit.h"
 #include "ReportFixture.h"
+#include "ReportRows.h"
 
 #include "platform/core/IoError.h"
 #include "platform/core/PlatformPaths.h"
@@ -12,6 +13,7 @@
 #include "platform/report/ArchiveWriter.h"
 #include "platform/report/PdfDevice.h"
 #include "platform/report/PrinterDevice.h"
+#include "reports/sustentabilidade/SustentabilidadeWorkbook.h"
 #include "session/TGlobal_Library.h"
 
 #include <QCryptographicHash>
@@ -29,7 +31,23 @@ using namespace r208::report;
 
 namespace {
 
-enum class Output { Pdf, PrinterPdf, Archive };
+enum class Output { Pdf, PrinterPdf, Archive, Workbook };
+
+// The workbook of 120 report rows, each with a finding or two for the second sheet.
+void writeWorkbook(const QString& fileName) {
+    std::vector<ReportRow> rows(120);
+    for (ReportRow& row : rows) {
+        row.document = QStringLiteral("529.982.247-24");
+        row.car = QStringLiteral("MT-5107925-1B3C.5E7A.9D2F.4B6C.8E0A.1C3E.5F7B.9D2A");
+        row.producer = QStringLiteral("Produtor");
+        row.property = QStringLiteral("Fazenda");
+        row.vaca = 3;
+        row.date = 46000;
+    }
+    r208::db::ClientDataSet dataSet;
+    openReportRows(dataSet, rows);
+    r208::sustentabilidade::SustentabilidadeWorkbook(dataSet, 46000, 46001).write(fileName);
+}
 enum class Fault { FullDisk, ReadOnlyFolder, FolderIsAFile, FullDevice };
 
 void writeWith(Output output, Report& report, const QString& fileName) {
@@ -46,6 +64,9 @@ void writeWith(Output output, Report& report, const QString& fileName) {
     }
     case Output::Archive:
         ArchiveWriter::write(report, fileName);
+        break;
+    case Output::Workbook:
+        writeWorkbook(fileName);
         break;
     }
 }
@@ -75,8 +96,10 @@ private Q_SLOTS:
 void OutputFaultsTest::failedOutputLeavesNothingBehind_data() {
     QTest::addColumn<Output>("output");
     QTest::addColumn<Fault>("fault");
-    const std::pair<const char*, Output> outputs[] = {
-        {"pdf", Output::Pdf}, {"printer to pdf", Output::PrinterPdf}, {"archive", Output::Archive}};
+    const std::pair<const char*, Output> outputs[] = {{"pdf", Output::Pdf},
+                                                      {"printer to pdf", Output::PrinterPdf},
+                                                      {"archive", Output::Archive},
+                                                      {"workbook", Output::Workbook}};
     const std::pair<const char*, Fault> faults[] = {{"full disk", Fault::FullDisk},
                                                     {"read-only folder", Fault::ReadOnlyFolder},
                                                     {"folder is a file", Fault::FolderIsAFile},

@@ -240,6 +240,7 @@ public:
         writeEntities();
         writeProperties();
         writeLots();
+        writeFaultySuppliers();
         return summary_;
     }
 
@@ -476,6 +477,106 @@ private:
         }
         summary_.lots = sizes.size();
         summary_.carcasses = carcassId;
+    }
+
+    // A few producers and properties of the latest reported lots get the faults an auditor
+    // looks for, so that the report's supplier checks have something to show on the demo.
+    // They are chosen by query, after every random draw, so all other rows stay as they were.
+    void writeFaultySuppliers() {
+        const QVector<qint64> producers = latestReported(QStringLiteral("O.ID_ENTIDADE_PROPRIETARIO"), false);
+        const QVector<QString> producerFaults{
+            QString(), // the last check digit changed, below
+            QStringLiteral("11111111111"), QStringLiteral("11222333000180"),
+            QString(), // no document at all
+        };
+        SqliteStatement document =
+            db_.prepare(QStringLiteral("UPDATE TALIX_VEN.ENTIDADE SET CPF_CNPJ = ?2 WHERE ID_ENTIDADE = ?1"));
+        for (int i = 0; i < std::min(producers.size(), producerFaults.size()); ++i) {
+            document.bind(1, producers.at(i));
+            if (i == 0)
+                document.bind(2, withWrongCheckDigit(documentOf(producers.at(i))));
+            else if (producerFaults.at(i).isNull())
+                document.bindNull(2);
+            else
+                document.bind(2, producerFaults.at(i));
+            document.run();
+            ++summary_.faultyProducers;
+        }
+
+        // Properties with a known city, so that the CAR's state can be compared with it.
+        const QVector<qint64> properties = latestReported(QStringLiteral("O.ID_PROPRIEDADE_RURAL"), true);
+        SqliteStatement car = db_.prepare(QStringLiteral(
+            "UPDATE TALIX_PEC.PROPRIEDADE_RURAL SET NUMERO_CAR = ?2 WHERE ID_PROPRIEDADE_RURAL = ?1"));
+        for (int i = 0; i < std::min<qsizetype>(properties.size(), 4); ++i) {
+            const QString number = carOf(properties.at(i));
+            const QString state = number.left(2);
+            const QString hash = number.mid(11);
+            car.bind(1, properties.at(i));
+            switch (i) {
+            case 0: // registered in another state than the property's
+                car.bind(2, (state == QLatin1String("GO") ? QStringLiteral("MT-5103403-")
+                                                          : QStringLiteral("GO-5208707-")) +
+                                hash);
+                break;
+            case 1: // a municipality code of another state
+                car.bind(2, state +
+                                (state == QLatin1String("PA") ? QStringLiteral("-5103403-")
+                                                              : QStringLiteral("-1501402-")) +
+                                hash);
+                break;
+            case 2: // cut short
+                car.bind(2, number.left(30));
+                break;
+            default: // none
+                car.bindNull(2);
+                break;
+            }
+            car.run();
+            ++summary_.faultyProperties;
+        }
+    }
+
+    // Distinct values of an order column over the lots that reach the report, latest first.
+    QVector<qint64> latestReported(const QString& column, bool withKnownCity) {
+        SqliteStatement query = db_.prepare(
+            QStringLiteral(
+                "SELECT %1 FROM TALIX_PEC.LOTE_ABATE L"
+                " JOIN TALIX_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO"
+                " JOIN TALIX_PEC.DESTINO_ABATE DA ON DA.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE"
+                " JOIN TALIX_PEC.PARAMETROS PAR ON PAR.CODIGO_EMPRESA = O.CODIGO_EMPRESA"
+                " JOIN TALIX_PEC.PROPRIEDADE_RURAL PR ON PR.ID_PROPRIEDADE_RURAL = O.ID_PROPRIEDADE_RURAL"
+                " WHERE ?1 = 0 OR PR.CEP IN (SELECT CEP FROM TALIX_FIN.CEP)"
+                " ORDER BY L.DATA DESC, L.ID_LOTE_ABATE DESC LIMIT 200")
+                .arg(column));
+        query.bind(1, qint64(withKnownCity ? 1 : 0));
+        QVector<qint64> ids;
+        while (query.step()) {
+            const qint64 id = query.integer(0);
+            if (!ids.contains(id))
+                ids.append(id);
+        }
+        return ids;
+    }
+
+    QString documentOf(qint64 entity) {
+        SqliteStatement query =
+            db_.prepare(QStringLiteral("SELECT CPF_CNPJ FROM TALIX_VEN.ENTIDADE WHERE ID_ENTIDADE = ?1"));
+        query.bind(1, entity);
+        return query.step() ? query.text(0) : QString();
+    }
+
+    QString carOf(qint64 property) {
+        SqliteStatement query = db_.prepare(QStringLiteral(
+            "SELECT NUMERO_CAR FROM TALIX_PEC.PROPRIEDADE_RURAL WHERE ID_PROPRIEDADE_RURAL = ?1"));
+        query.bind(1, property);
+        return query.step() ? query.text(0) : QString();
+    }
+
+    static QString withWrongCheckDigit(const QString& document) {
+        if (document.isEmpty())
+            return QStringLiteral("52998224724");
+        const int last = document.back().digitValue();
+        return document.chopped(1) + QString::number((last + 1) % 10);
     }
 
     const DemoDataGenerator::Options& options_;

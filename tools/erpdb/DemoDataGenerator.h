@@ -11,6 +11,10 @@ class ErpDatabase;
 // with and without logos, production lines, producers with valid CPF and CNPJ numbers, rural
 // properties with CAR numbers, real cities and postal codes, cattle kinds that meet every
 // category rule, and slaughter lots with their carcasses. The same options give the same rows.
+// Like a real plant's, a few supplier records of the latest lots are wrong: up to four
+// producers (a wrong check digit, all-equal digits, a CNPJ with wrong check digits, no
+// document) and up to four properties with a known city (a CAR of another state, a CAR whose
+// municipality lies in another state, a CAR cut short, no CAR).
 class DemoDataGenerator {
 public:
     struct Options {
@@ -26,6 +30,8 @@ public:
         qint64 properties = 0;
         qint64 lots = 0;
         qint64 carcasses = 0;
+        qint64 faultyProducers = 0;
+        qint64 faultyProperties = 0;
     };
 
     explicit DemoDataGenerator(const Options& options);

@@ -14,15 +14,6 @@ namespace {
 
 const QString lineEnd = QStringLiteral("\r\n");
 
-QString joinedLine(const QStringList& fields) {
-    QStringList quotedFields;
-    quotedFields.reserve(fields.size());
-    for (const QString& field : fields) {
-        quotedFields << CsvReportWriter::quoted(field);
-    }
-    return quotedFields.join(QLatin1Char(',')) + lineEnd;
-}
-
 } // namespace
 
 CsvReportWriter::CsvReportWriter(QStringList columns)
@@ -38,14 +29,14 @@ QByteArray CsvReportWriter::write(const db::ClientDataSet& dataSet) const {
         }
         indexes.push_back(index);
     }
-    QString text = joinedLine(columns_);
+    QString text = line(columns_);
     for (int row = 0; row < rows.rowCount(); ++row) {
         QStringList fields;
         fields.reserve(columns_.size());
         for (int index : indexes) {
             fields << cellText(rows.value(row, index));
         }
-        text += joinedLine(fields);
+        text += line(fields);
     }
     return text.toUtf8();
 }
@@ -71,6 +62,15 @@ QString CsvReportWriter::cellText(const db::Value& value) {
         break;
     }
     return value.asText();
+}
+
+QString CsvReportWriter::line(const QStringList& fields) {
+    QStringList quotedFields;
+    quotedFields.reserve(fields.size());
+    for (const QString& field : fields) {
+        quotedFields << quoted(field);
+    }
+    return quotedFields.join(QLatin1Char(',')) + lineEnd;
 }
 
 QString CsvReportWriter::quoted(const QString& field) {

@@ -24,6 +24,8 @@ public:
 
     static QString cellText(const db::Value& value);
     static QString quoted(const QString& field);
+    // One CSV line of the fields, quoted where needed, with its line end.
+    static QString line(const QStringList& fields);
 
 private:
     QStringList columns_;

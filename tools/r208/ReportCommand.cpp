@@ -7,8 +7,10 @@
 #include "platform/core/DateTimeValue.h"
 #include "platform/core/Error.h"
 #include "platform/report/Image.h"
+#include "reports/sustentabilidade/SupplierVerification.h"
 #include "reports/sustentabilidade/SustentabilidadeData.h"
 #include "reports/sustentabilidade/SustentabilidadeReport.h"
+#include "reports/sustentabilidade/SustentabilidadeWorkbook.h"
 #include "session/SharedDatabaseRoutines.h"
 
 #include <QCommandLineParser>
@@ -32,6 +34,8 @@ const QString toOption = QStringLiteral("to");
 const QString csvOption = QStringLiteral("csv");
 const QString pdfOption = QStringLiteral("pdf");
 const QString archiveOption = QStringLiteral("archive");
+const QString workbookOption = QStringLiteral("xlsx");
+const QString checkOption = QStringLiteral("check");
 const QString helpOption = QStringLiteral("help");
 
 double wholeNumber(const QCommandLineParser& parser, const QString& option) {
@@ -79,7 +83,7 @@ ReportCommand::ReportCommand(QTextStream& out, QTextStream& err)
 QString ReportCommand::helpText() {
     return QStringLiteral(
         "Usage: r208 --connection FILE --from dd/mm/yyyy --to dd/mm/yyyy [--company N] [--line N]\n"
-        "            [--csv FILE|-] [--pdf FILE] [--archive FILE]\n"
+        "            [--csv FILE|-] [--pdf FILE] [--archive FILE] [--xlsx FILE] [--check FILE|-]\n"
         "Writes the sustainability report (R208) without its screen.\n"
         "\n"
         "  --connection FILE   the connection text block, as the ERP hands it to the module:\n"
@@ -97,10 +101,16 @@ QString ReportCommand::helpText() {
         "  --pdf FILE          writes the printed report (A4 landscape pages) as a PDF file\n"
         "  --archive FILE      writes the printed report's pages as a report archive file\n"
         "                      (the viewer opens it again)\n"
+        "  --xlsx FILE         writes the report as a workbook: sheet \"R208\" with the printed\n"
+        "                      columns as typed cells and the totals, sheet \"Verificação\" with\n"
+        "                      the supplier checks' findings\n"
+        "  --check FILE|-      checks every row's CPF/CNPJ, CAR, city and state and writes the\n"
+        "                      findings as CSV (Linha, Pecuarista, Propriedade Rural, Campo, Valor,\n"
+        "                      Constatação; Linha is the row on the workbook's first sheet)\n"
         "  --help              shows this text\n"
         "\n"
         "Exit status: 0 done, 1 connection, database or file error, 2 wrong command line or\n"
-        "dates out of order.\n");
+        "dates out of order, 3 done, and --check found at least one bad supplier record.\n");
 }
 
 int ReportCommand::run(const QStringList& arguments) {
@@ -111,8 +121,7 @@ int ReportCommand::run(const QStringList& arguments) {
             out_.flush();
             return succeeded;
         }
-        produce(request);
-        return succeeded;
+        return produce(request);
     } catch (const RequestError& error) {
         err_ << error.message() << Qt::endl;
         return wrongRequest;
@@ -137,6 +146,8 @@ ReportCommand::Request ReportCommand::parse(const QStringList& arguments) {
         {csvOption, QString(), QStringLiteral("FILE")},
         {pdfOption, QString(), QStringLiteral("FILE")},
         {archiveOption, QString(), QStringLiteral("FILE")},
+        {workbookOption, QString(), QStringLiteral("FILE")},
+        {checkOption, QString(), QStringLiteral("FILE")},
         {helpOption, QString()},
     });
     if (!parser.parse(QStringList{QStringLiteral("r208")} + arguments)) {
@@ -167,10 +178,16 @@ ReportCommand::Request ReportCommand::parse(const QStringList& arguments) {
     request.csvTarget = parser.value(csvOption);
     request.pdfTarget = parser.value(pdfOption);
     request.archiveTarget = parser.value(archiveOption);
+    request.workbookTarget = parser.value(workbookOption);
+    request.checkTarget = parser.value(checkOption);
     if (!hasOutput(request)) {
         throw RequestError(
-            QStringLiteral("Say where the report goes: --csv FILE|-, --pdf FILE or --archive FILE.\n") +
+            QStringLiteral("Say where the report goes: --csv FILE|-, --pdf FILE, --archive FILE, "
+                           "--xlsx FILE or --check FILE|-.\n") +
             helpText());
+    }
+    if (request.csvTarget == QLatin1String("-") && request.checkTarget == QLatin1String("-")) {
+        throw RequestError(QStringLiteral("Only one of --csv and --check can write to standard output.\n"));
     }
     // The screen refuses the run before it fetches anything; so does the command.
     if (!sustentabilidade::SustentabilidadeData::datesInOrder(request.from, request.to)) {
@@ -180,10 +197,11 @@ ReportCommand::Request ReportCommand::parse(const QStringList& arguments) {
 }
 
 bool ReportCommand::hasOutput(const Request& request) {
-    return !request.csvTarget.isEmpty() || !request.pdfTarget.isEmpty() || !request.archiveTarget.isEmpty();
+    return !request.csvTarget.isEmpty() || !request.pdfTarget.isEmpty() || !request.archiveTarget.isEmpty() ||
+           !request.workbookTarget.isEmpty() || !request.checkTarget.isEmpty();
 }
 
-void ReportCommand::produce(const Request& request) {
+int ReportCommand::produce(const Request& request) {
     CommandSession session(request.connectionFile);
     sustentabilidade::SustentabilidadeData data;
     // Without --company the report runs for the session's current company, which the screen
@@ -193,6 +211,30 @@ void ReportCommand::produce(const Request& request) {
                                : static_cast<double>(session::SharedDatabaseRoutines::currentCompany());
     data.fetchReportRows(company, request.line, request.from, request.to);
     writeOutputs(request, data);
+    if (!request.workbookTarget.isEmpty()) {
+        sustentabilidade::SustentabilidadeWorkbook(data.cds_Relatorio, request.from, request.to)
+            .write(request.workbookTarget);
+    }
+    // Findings come last, so that a scheduled job that alerts on them also has every file.
+    if (!request.checkTarget.isEmpty() && writeFindings(request.checkTarget, data)) {
+        return findingsMade;
+    }
+    return succeeded;
+}
+
+bool ReportCommand::writeFindings(const QString& target, const sustentabilidade::SustentabilidadeData& data) {
+    using sustentabilidade::SupplierVerification;
+    const std::vector<SupplierVerification::Finding> findings =
+        SupplierVerification::findings(data.cds_Relatorio);
+    QString text = CsvReportWriter::line(SupplierVerification::captions());
+    for (const SupplierVerification::Finding& finding : findings) {
+        text += CsvReportWriter::line(
+            {QString::number(sustentabilidade::SustentabilidadeWorkbook::sheetRow(finding.reportRow)),
+             finding.producer, finding.property, finding.check.field, finding.check.value,
+             finding.check.text});
+    }
+    OutputTarget(target).write(text.toUtf8());
+    return !findings.empty();
 }
 
 void ReportCommand::writeOutputs(const Request& request, const sustentabilidade::SustentabilidadeData& data) {

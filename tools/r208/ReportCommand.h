@@ -19,6 +19,7 @@ public:
     static constexpr int succeeded = 0;
     static constexpr int failed = 1;       // connection, database or file errors
     static constexpr int wrongRequest = 2; // command line errors and dates out of order
+    static constexpr int findingsMade = 3; // every output written; the supplier checks found something
 
     ReportCommand(QTextStream& out, QTextStream& err);
 
@@ -37,13 +38,18 @@ private:
         QString csvTarget;
         QString pdfTarget;
         QString archiveTarget;
+        QString workbookTarget;
+        QString checkTarget;
         bool help = false;
     };
 
     static Request parse(const QStringList& arguments);
     static bool hasOutput(const Request& request);
-    void produce(const Request& request);
+    // Returns the exit status of a run that wrote every output.
+    int produce(const Request& request);
     static void writeOutputs(const Request& request, const sustentabilidade::SustentabilidadeData& data);
+    // Writes the findings as CSV; returns whether there was any.
+    static bool writeFindings(const QString& target, const sustentabilidade::SustentabilidadeData& data);
 
     QTextStream& out_;
     QTextStream& err_;

@@ -10,6 +10,8 @@
 #include "erpdb/SqliteFile.h"
 
 #include "platform/core/DatabaseError.h"
+#include "reports/supplierchecks/CarNumber.h"
+#include "reports/supplierchecks/TaxDocument.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -183,17 +185,34 @@ private slots:
         const QString folder = demo_->folder();
         int cpfs = 0;
         int cnpjs = 0;
+        QStringList documentFaults;
         for (const QString& number :
              column(folder, QStringLiteral("SELECT CPF_CNPJ FROM TALIX_VEN.ENTIDADE"))) {
-            if (number.size() > 11) {
-                QVERIFY2(DocumentNumber::isValidCnpj(number), qPrintable(number));
-                ++cnpjs;
-            } else {
-                QVERIFY2(DocumentNumber::isValidCpf(number.rightJustified(11, QLatin1Char('0'))),
-                         qPrintable(number));
-                ++cpfs;
+            if (number == QLatin1String("NULL")) {
+                documentFaults << supplierchecks::TaxDocument::finding(QString());
+                continue;
             }
+            // The report pads a CPF stored without its leading zero.
+            const QString document =
+                number.size() > 11 ? number : number.rightJustified(11, QLatin1Char('0'));
+            const QString finding = supplierchecks::TaxDocument::finding(document);
+            if (!finding.isEmpty()) {
+                documentFaults << finding;
+                continue;
+            }
+            QVERIFY2(number.size() > 11 ? DocumentNumber::isValidCnpj(number)
+                                        : DocumentNumber::isValidCpf(document),
+                     qPrintable(number));
+            ++(number.size() > 11 ? cnpjs : cpfs);
         }
+        // The deliberate faults of the latest lots' producers, and nothing else.
+        documentFaults.sort();
+        QCOMPARE(documentFaults.size(), 4);
+        QVERIFY2(documentFaults.contains(QStringLiteral("CPF com todos os dígitos iguais")),
+                 qPrintable(documentFaults.join('|')));
+        QVERIFY(documentFaults.contains(QStringLiteral("CNPJ com dígitos verificadores inválidos")));
+        QVERIFY(documentFaults.contains(QStringLiteral("sem CPF/CNPJ")));
+        QCOMPARE(documentFaults.filter(QStringLiteral("dígitos verificadores inválidos")).size(), 2);
         QVERIFY(cpfs > 100 && cnpjs > 20);
         QVERIFY(column(folder,
                        QStringLiteral("SELECT count(*) FROM (SELECT NOME, CPF_CNPJ FROM TALIX_VEN.ENTIDADE "
@@ -201,10 +220,24 @@ private slots:
                     .first()
                     .toInt() > 0);
         const QRegularExpression car(QStringLiteral("^(MT|GO|PA|MS)-\\d{7}-[0-9A-F]{4}(\\.[0-9A-F]{4}){7}$"));
-        const QStringList cars =
-            column(folder, QStringLiteral("SELECT NUMERO_CAR FROM TALIX_PEC.PROPRIEDADE_RURAL"));
-        for (const QString& number : cars)
-            QVERIFY2(car.match(number).hasMatch(), qPrintable(number));
+        const QStringList cars = column(
+            folder,
+            QStringLiteral("SELECT ifnull(PR.NUMERO_CAR, '') || '|' || ifnull(C.UF, '')"
+                           " FROM TALIX_PEC.PROPRIEDADE_RURAL PR LEFT JOIN TALIX_FIN.CEP ON CEP.CEP = PR.CEP"
+                           " LEFT JOIN TALIX_FIN.CIDADE C ON C.ID_CIDADE = CEP.CODIGO_CIDADE"));
+        QStringList carFaults;
+        for (const QString& numberAndState : cars) {
+            const QString number = numberAndState.section(QLatin1Char('|'), 0, 0);
+            const QString finding =
+                supplierchecks::CarNumber::finding(number, numberAndState.section(QLatin1Char('|'), 1));
+            if (finding.isEmpty())
+                QVERIFY2(car.match(number).hasMatch(), qPrintable(number));
+            else
+                carFaults << finding.section(QLatin1Char(' '), 0, 1);
+        }
+        // The deliberate faults of the latest lots' properties, and nothing else.
+        carFaults.sort();
+        QCOMPARE(carFaults, (QStringList{"CAR com", "CAR de", "CAR fora", "sem CAR"}));
         QVERIFY(column(folder,
                        QStringLiteral(
                            "SELECT count(*) FROM TALIX_PEC.PROPRIEDADE_RURAL WHERE CEP IS NULL OR CEP NOT "

@@ -1,0 +1,53 @@
+#include "reports/sustentabilidade/SupplierVerification.h"
+
+#include "platform/core/DatabaseError.h"
+#include "platform/db/ClientDataSet.h"
+
+namespace r208::sustentabilidade {
+
+namespace {
+
+int requiredColumn(const db::ResultSet& rows, const char* name) {
+    const int index = rows.columnIndex(QString::fromLatin1(name));
+    if (index < 0) {
+        throw DatabaseError(
+            QStringLiteral("The report rows have no column %1").arg(QString::fromLatin1(name)));
+    }
+    return index;
+}
+
+} // namespace
+
+std::vector<SupplierVerification::Finding> SupplierVerification::findings(const db::ClientDataSet& dataSet) {
+    const db::ResultSet& rows = dataSet.rows();
+    const int document = requiredColumn(rows, "CPF_CNPJ");
+    const int car = requiredColumn(rows, "NUMERO_CAR");
+    const int city = requiredColumn(rows, "CIDADE");
+    const int state = requiredColumn(rows, "UF");
+    const int producer = requiredColumn(rows, "NOME_PECUARISTA");
+    const int property = requiredColumn(rows, "NOME_PROPRIEDADE");
+    std::vector<Finding> found;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        const supplierchecks::SupplierChecks::Record record{
+            rows.value(row, document).asText(), rows.value(row, car).asText(), rows.value(row, city).asText(),
+            rows.value(row, state).asText()};
+        for (auto& check : supplierchecks::SupplierChecks::check(record)) {
+            found.push_back({row, rows.value(row, producer).asText(), rows.value(row, property).asText(),
+                             std::move(check)});
+        }
+    }
+    return found;
+}
+
+const QStringList& SupplierVerification::captions() {
+    static const QStringList captions{
+        QStringLiteral("Linha"), QStringLiteral("Pecuarista"), QStringLiteral("Propriedade Rural"),
+        QStringLiteral("Campo"), QStringLiteral("Valor"),      QStringLiteral("Constatação")};
+    return captions;
+}
+
+QString SupplierVerification::noFindingText() {
+    return QStringLiteral("Nenhuma constatação: CPF/CNPJ, CAR, cidade e estado corretos em todas as linhas.");
+}
+
+} // namespace r208::sustentabilidade

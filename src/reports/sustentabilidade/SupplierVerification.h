@@ -1,0 +1,36 @@
+#pragma once
+
+#include "reports/supplierchecks/SupplierChecks.h"
+
+#include <QStringList>
+
+#include <vector>
+
+namespace r208::db {
+class ClientDataSet;
+}
+
+namespace r208::sustentabilidade {
+
+// The supplier checks over the report rows: every row's producer document, CAR, city and
+// state, in the rows' order. What an auditor reads in the workbook's "Verificação" sheet and
+// in `r208 --check`.
+class SupplierVerification {
+public:
+    struct Finding {
+        int reportRow = 0; // index in the report rows, from 0
+        QString producer;
+        QString property;
+        supplierchecks::SupplierChecks::Finding check;
+    };
+
+    // Raises DatabaseError when the rows lack one of the report's columns.
+    static std::vector<Finding> findings(const db::ClientDataSet& rows);
+
+    // Column captions of a finding: row, producer, property, field, value, finding.
+    static const QStringList& captions();
+    // The one line that stands for the findings when there are none.
+    static QString noFindingText();
+};
+
+} // namespace r208::sustentabilidade

@@ -1,0 +1,415 @@
+#include "reports/sustentabilidade/SustentabilidadeWorkbook.h"
+
+#include "reports/sustentabilidade/SupplierVerification.h"
+
+#include "platform/core/DatabaseError.h"
+#include "platform/core/DateTimeValue.h"
+#include "platform/core/Error.h"
+#include "platform/core/IoError.h"
+#include "platform/db/ClientDataSet.h"
+#include "platform/report/OutputFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace r208::sustentabilidade {
+
+namespace {
+
+enum class CellKind { Text, Count, Date };
+
+struct SheetColumn {
+    const char* caption;
+    const char* field;
+    CellKind kind;
+};
+
+// The printed report's columns, in its order (cows before heifers, steers before bulls).
+// clang-format off
+const std::array<SheetColumn, 13> sheetColumns{{
+    {"Filial",            "FILIAL",           CellKind::Text},
+    {"CPF/CNPJ",          "CPF_CNPJ",         CellKind::Text},
+    {"CAR",               "NUMERO_CAR",       CellKind::Text},
+    {"Pecuarista",        "NOME_PECUARISTA",  CellKind::Text},
+    {"Propriedade Rural", "NOME_PROPRIEDADE", CellKind::Text},
+    {"Cidade",            "CIDADE",           CellKind::Text},
+    {"Estado",            "UF",               CellKind::Text},
+    {"Vaca",              "VACA",             CellKind::Count},
+    {"Novilha",           "NOVILHA",          CellKind::Count},
+    {"Novilho",           "NOVILHO",          CellKind::Count},
+    {"Touro",             "TOURO",            CellKind::Count},
+    {"Total",             "TOTAL",            CellKind::Count},
+    {"Data Abate",        "DATA_ABATE",       CellKind::Date},
+}};
+// clang-format on
+
+constexpr lxw_row_t maximumSheetRows = 1048576;
+constexpr int longestCellText = 32767;
+constexpr double narrowestColumn = 6;
+constexpr double widestColumn = 60;
+constexpr qint64 copyChunk = 1 << 20;
+
+lxw_row_t zeroBased(int sheetRow) {
+    return static_cast<lxw_row_t>(sheetRow - 1);
+}
+
+[[noreturn]] void failWith(lxw_error status) {
+    throw Error(
+        QStringLiteral("A planilha não pôde ser montada: %1").arg(QString::fromUtf8(lxw_strerror(status))));
+}
+
+void check(lxw_error status) {
+    if (status != LXW_NO_ERROR) {
+        failWith(status);
+    }
+}
+
+// The widest text of each column, in characters, for widths that fit.
+class ColumnWidths {
+public:
+    explicit ColumnWidths(std::size_t columns)
+        : widths_(columns, 0) {}
+
+    void fit(std::size_t column, qsizetype characters) {
+        widths_[column] = std::max(widths_[column], static_cast<double>(characters));
+    }
+
+    void apply(lxw_worksheet* sheet) const {
+        for (std::size_t column = 0; column < widths_.size(); ++column) {
+            const double width = std::clamp(widths_[column] + 2, narrowestColumn, widestColumn);
+            check(worksheet_set_column(sheet, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column),
+                                       width, nullptr));
+        }
+    }
+
+private:
+    std::vector<double> widths_;
+};
+
+// One sheet written row after row, as the workbook's constant-memory mode requires.
+class SheetWriter {
+public:
+    SheetWriter(lxw_worksheet* sheet, std::size_t columns)
+        : sheet_(sheet)
+        , widths_(columns) {}
+
+    void text(lxw_row_t row, std::size_t column, const QString& value, lxw_format* format = nullptr,
+              bool fits = true) {
+        if (value.size() > longestCellText) {
+            throw Error(
+                QStringLiteral("Um texto de %1 caracteres não cabe numa célula da planilha (linha %2).")
+                    .arg(value.size())
+                    .arg(row + 1));
+        }
+        check(worksheet_write_string(sheet_, row, static_cast<lxw_col_t>(column), value.toUtf8().constData(),
+                                     format));
+        if (fits) {
+            widths_.fit(column, value.size());
+        }
+    }
+
+    void number(lxw_row_t row, std::size_t column, double value, lxw_format* format, qsizetype shownWidth) {
+        check(worksheet_write_number(sheet_, row, static_cast<lxw_col_t>(column), value, format));
+        widths_.fit(column, shownWidth);
+    }
+
+    void sum(lxw_row_t row, std::size_t column, const QString& formula, double value, lxw_format* format) {
+        check(worksheet_write_formula_num(sheet_, row, static_cast<lxw_col_t>(column),
+                                          formula.toUtf8().constData(), format, value));
+        widths_.fit(column, QString::number(value, 'f', 0).size());
+    }
+
+    // The frozen rows and the filter, before any cell: in constant-memory mode the library
+    // refuses a filter over rows already written.
+    void frame(lxw_row_t frozenRows, lxw_row_t filterFirst, lxw_row_t filterLast, std::size_t columns) {
+        worksheet_freeze_panes(sheet_, frozenRows, 0);
+        check(worksheet_autofilter(sheet_, filterFirst, 0, filterLast, static_cast<lxw_col_t>(columns - 1)));
+    }
+
+    void finish() { widths_.apply(sheet_); }
+
+private:
+    lxw_worksheet* sheet_;
+    ColumnWidths widths_;
+};
+
+// The workbook object of the library, closed (and so freed) on every path.
+class WorkbookHandle {
+public:
+    explicit WorkbookHandle(const QString& fileName) {
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        workbook_ = workbook_new_opt(QFile::encodeName(fileName).constData(), &options);
+        if (workbook_ == nullptr) {
+            throw Error(QStringLiteral("A planilha não pôde ser criada."));
+        }
+    }
+    ~WorkbookHandle() {
+        if (workbook_ != nullptr) {
+            workbook_close(workbook_);
+        }
+    }
+    WorkbookHandle(const WorkbookHandle&) = delete;
+    WorkbookHandle& operator=(const WorkbookHandle&) = delete;
+
+    lxw_workbook* get() const { return workbook_; }
+
+    // Writes the file; the library's own message names what failed.
+    void close(const QString& fileName) {
+        const lxw_error status = workbook_close(workbook_);
+        workbook_ = nullptr;
+        if (status != LXW_NO_ERROR) {
+            throw IoError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                              .arg(fileName, QString::fromUtf8(lxw_strerror(status))));
+        }
+    }
+
+private:
+    lxw_workbook* workbook_ = nullptr;
+};
+
+struct Formats {
+    explicit Formats(lxw_workbook* workbook)
+        : title(workbook_add_format(workbook))
+        , header(workbook_add_format(workbook))
+        , count(workbook_add_format(workbook))
+        , date(workbook_add_format(workbook))
+        , dateTime(workbook_add_format(workbook))
+        , total(workbook_add_format(workbook)) {
+        format_set_bold(title);
+        format_set_bold(header);
+        format_set_border(header, LXW_BORDER_THIN);
+        format_set_bg_color(header, 0xEEEEEE);
+        format_set_num_format(count, "0");
+        format_set_num_format(date, "dd/mm/yyyy");
+        format_set_num_format(dateTime, "dd/mm/yyyy hh:mm:ss");
+        format_set_bold(total);
+        format_set_num_format(total, "0");
+        format_set_top(total, LXW_BORDER_THIN);
+    }
+
+    lxw_format* title;
+    lxw_format* header;
+    lxw_format* count;
+    lxw_format* date;
+    lxw_format* dateTime;
+    lxw_format* total;
+};
+
+// The single value of a column over all rows, "<Todas>" when they differ.
+QString sharedValue(const db::ResultSet& rows, const char* field) {
+    const int column = rows.columnIndex(QString::fromLatin1(field));
+    if (column < 0 || rows.rowCount() == 0) {
+        return QString();
+    }
+    const QString first = rows.value(0, column).asText();
+    for (int row = 1; row < rows.rowCount(); ++row) {
+        if (rows.value(row, column).asText() != first) {
+            return QStringLiteral("<Todas>");
+        }
+    }
+    return first;
+}
+
+std::vector<int> columnIndexes(const db::ResultSet& rows) {
+    std::vector<int> indexes;
+    for (const SheetColumn& column : sheetColumns) {
+        const int index = rows.columnIndex(QString::fromLatin1(column.field));
+        if (index < 0) {
+            throw DatabaseError(
+                QStringLiteral("The report rows have no column %1").arg(QString::fromLatin1(column.field)));
+        }
+        indexes.push_back(index);
+    }
+    return indexes;
+}
+
+void requireRoom(qsizetype rows, const QString& sheet) {
+    if (rows > static_cast<qsizetype>(maximumSheetRows)) {
+        throw Error(
+            QStringLiteral("A planilha \"%1\" teria %2 linhas, mais do que as %3 que uma planilha comporta.")
+                .arg(sheet)
+                .arg(rows)
+                .arg(maximumSheetRows));
+    }
+}
+
+QString columnLetter(std::size_t column) {
+    return QString(QLatin1Char(static_cast<char>('A' + column)));
+}
+
+void writeReportSheet(lxw_workbook* workbook, const Formats& formats, const db::ResultSet& rows,
+                      const QString& title) {
+    const int rowCount = rows.rowCount();
+    requireRoom(SustentabilidadeWorkbook::sheetRow(rowCount), QStringLiteral("R208"));
+    const std::vector<int> indexes = columnIndexes(rows);
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, "R208");
+    SheetWriter writer(sheet, sheetColumns.size());
+    // The filter covers the captions and the report rows, never the totals.
+    const lxw_row_t totalsRow = zeroBased(SustentabilidadeWorkbook::sheetRow(rowCount));
+    writer.frame(zeroBased(SustentabilidadeWorkbook::firstDataSheetRow),
+                 zeroBased(SustentabilidadeWorkbook::headerSheetRow), totalsRow - 1, sheetColumns.size());
+    writer.text(zeroBased(SustentabilidadeWorkbook::titleSheetRow), 0, title, formats.title, false);
+    for (std::size_t column = 0; column < sheetColumns.size(); ++column) {
+        writer.text(zeroBased(SustentabilidadeWorkbook::headerSheetRow), column,
+                    QString::fromUtf8(sheetColumns[column].caption), formats.header);
+    }
+    std::array<double, sheetColumns.size()> sums{};
+    for (int row = 0; row < rowCount; ++row) {
+        const lxw_row_t sheetRow = zeroBased(SustentabilidadeWorkbook::sheetRow(row));
+        for (std::size_t column = 0; column < sheetColumns.size(); ++column) {
+            const db::Value& value = rows.value(row, indexes[column]);
+            if (value.isNull()) {
+                continue;
+            }
+            switch (sheetColumns[column].kind) {
+            case CellKind::Count: {
+                const double count = value.asFloat();
+                sums[column] += count;
+                writer.number(sheetRow, column, count, formats.count, QString::number(count, 'f', 0).size());
+                break;
+            }
+            case CellKind::Date:
+                if (value.kind() == db::Value::Kind::DateTime) {
+                    const double date = value.asDateTime();
+                    const bool timed = DateTimeValue::hasTimeOfDay(date);
+                    writer.number(sheetRow, column, date, timed ? formats.dateTime : formats.date,
+                                  timed ? 19 : 10);
+                    break;
+                }
+                writer.text(sheetRow, column, value.asText());
+                break;
+            case CellKind::Text:
+                writer.text(sheetRow, column, value.asText());
+                break;
+            }
+        }
+    }
+    writer.text(totalsRow, 0, QStringLiteral("Total"), formats.total);
+    for (std::size_t column = 0; column < sheetColumns.size(); ++column) {
+        if (sheetColumns[column].kind != CellKind::Count) {
+            continue;
+        }
+        const QString formula = rowCount == 0 ? QStringLiteral("=0")
+                                              : QStringLiteral("=SUM(%1%2:%1%3)")
+                                                    .arg(columnLetter(column))
+                                                    .arg(SustentabilidadeWorkbook::firstDataSheetRow)
+                                                    .arg(SustentabilidadeWorkbook::sheetRow(rowCount - 1));
+        writer.sum(totalsRow, column, formula, sums[column], formats.total);
+    }
+    writer.finish();
+}
+
+void writeVerificationSheet(lxw_workbook* workbook, const Formats& formats,
+                            const std::vector<SupplierVerification::Finding>& findings) {
+    requireRoom(static_cast<qsizetype>(findings.size()) + 1, QStringLiteral("Verificação"));
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Verificação");
+    const QStringList& captions = SupplierVerification::captions();
+    SheetWriter writer(sheet, static_cast<std::size_t>(captions.size()));
+    if (findings.empty()) {
+        writer.text(0, 0, SupplierVerification::noFindingText(), nullptr, false);
+        return;
+    }
+    writer.frame(1, 0, static_cast<lxw_row_t>(findings.size()), static_cast<std::size_t>(captions.size()));
+    for (qsizetype column = 0; column < captions.size(); ++column) {
+        writer.text(0, static_cast<std::size_t>(column), captions[column], formats.header);
+    }
+    lxw_row_t row = 1;
+    for (const SupplierVerification::Finding& finding : findings) {
+        const int shownRow = SustentabilidadeWorkbook::sheetRow(finding.reportRow);
+        writer.number(row, 0, shownRow, nullptr, QString::number(shownRow).size());
+        writer.text(row, 1, finding.producer);
+        writer.text(row, 2, finding.property);
+        writer.text(row, 3, finding.check.field);
+        writer.text(row, 4, finding.check.value);
+        writer.text(row, 5, finding.check.text);
+        ++row;
+    }
+    writer.finish();
+}
+
+// The finished workbook into its place through the report devices' output file: a regular
+// file takes its name only when complete, a device is written in place.
+void copyInto(const QString& temporaryName, const QString& fileName) {
+    QFile source(temporaryName);
+    if (!source.open(QIODevice::ReadOnly)) {
+        throw IoError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                          .arg(fileName, source.errorString()));
+    }
+    report::OutputFile target(fileName);
+    target.open();
+    try {
+        while (!source.atEnd()) {
+            const QByteArray chunk = source.read(copyChunk);
+            if (chunk.isEmpty() || target.device().write(chunk) != chunk.size()) {
+                break;
+            }
+        }
+        if (!source.atEnd()) {
+            throw IoError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                              .arg(fileName, target.device().errorString()));
+        }
+    } catch (...) {
+        target.cancel();
+        throw;
+    }
+    target.commit();
+}
+
+} // namespace
+
+SustentabilidadeWorkbook::SustentabilidadeWorkbook(const db::ClientDataSet& rows, double dataInicial,
+                                                   double dataFinal)
+    : rows_(rows)
+    , dataInicial_(dataInicial)
+    , dataFinal_(dataFinal) {}
+
+const QStringList& SustentabilidadeWorkbook::columnCaptions() {
+    static const QStringList captions = [] {
+        QStringList list;
+        for (const SheetColumn& column : sheetColumns) {
+            list << QString::fromUtf8(column.caption);
+        }
+        return list;
+    }();
+    return captions;
+}
+
+QString SustentabilidadeWorkbook::titleLine(const db::ClientDataSet& rows, double dataInicial,
+                                            double dataFinal) {
+    return QStringLiteral("R208 - Empresa: %1 - Linha Produção: %2 - Período: %3 a %4")
+        .arg(sharedValue(rows.rows(), "EMPRESA"), sharedValue(rows.rows(), "LINHA_PRODUCAO"),
+             DateTimeValue::toDisplayText(dataInicial), DateTimeValue::toDisplayText(dataFinal));
+}
+
+void SustentabilidadeWorkbook::write(const QString& fileName) const {
+    // The library writes to a file name of its own choosing; a private temporary file takes
+    // the workbook first, so that the target only ever sees a complete one.
+    QTemporaryFile temporary(QDir::temp().filePath(QStringLiteral("r208-XXXXXX.xlsx")));
+    if (!temporary.open()) {
+        throw IoError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                          .arg(fileName, temporary.errorString()));
+    }
+    temporary.close();
+    writeInto(temporary.fileName(), fileName);
+    copyInto(temporary.fileName(), fileName);
+}
+
+void SustentabilidadeWorkbook::writeInto(const QString& temporaryName, const QString& fileName) const {
+    const std::vector<SupplierVerification::Finding> findings = SupplierVerification::findings(rows_);
+    WorkbookHandle workbook(temporaryName);
+    const Formats formats(workbook.get());
+    writeReportSheet(workbook.get(), formats, rows_.rows(), titleLine(rows_, dataInicial_, dataFinal_));
+    writeVerificationSheet(workbook.get(), formats, findings);
+    workbook.close(fileName);
+}
+
+} // namespace r208::sustentabilidade

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace r208::db {
+class ClientDataSet;
+}
+
+namespace r208::sustentabilidade {
+
+// The report as a workbook for auditors. Sheet "R208": a title line (company, production line
+// and period, as the printed header names them), the thirteen column captions of the printed
+// report, one row per report row in the rows' order with typed cells (counts as numbers, the
+// slaughter date as a date cell, texts as texts), and a totals row of the five counts; the
+// header is frozen and carries an auto-filter. Sheet "Verificação": the supplier checks'
+// findings, or one line saying that there are none.
+class SustentabilidadeWorkbook {
+public:
+    // Sheet rows, counted from 1 as a spreadsheet shows them.
+    static constexpr int titleSheetRow = 1;
+    static constexpr int headerSheetRow = 2;
+    static constexpr int firstDataSheetRow = 3;
+
+    // The rows are read when write runs; the dates are the period the rows were fetched for.
+    SustentabilidadeWorkbook(const db::ClientDataSet& rows, double dataInicial, double dataFinal);
+
+    // Writes the workbook; an existing file is replaced only once the new one is complete.
+    // Raises IoError naming the file when it cannot be written, DatabaseError when the rows
+    // lack a report column, Error when they do not fit in a sheet.
+    void write(const QString& fileName) const;
+
+    // The sheet row that shows a report row (index from 0).
+    static int sheetRow(int reportRow) { return firstDataSheetRow + reportRow; }
+    static const QStringList& columnCaptions();
+    static QString titleLine(const db::ClientDataSet& rows, double dataInicial, double dataFinal);
+
+private:
+    void writeInto(const QString& temporaryName, const QString& fileName) const;
+
+    const db::ClientDataSet& rows_;
+    double dataInicial_;
+    double dataFinal_;
+};
+
+} // namespace r208::sustentabilidade

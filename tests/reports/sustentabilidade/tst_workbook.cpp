@@ -1,0 +1,254 @@
+// The workbook for auditors, read back from the file: sheets, typed cells, frozen header,
+// filter, widths, totals and the supplier checks' findings.
+
+#include "ReportRows.h"
+#include "WorkbookReader.h"
+
+#include "platform/core/DateTimeValue.h"
+#include "platform/db/ClientDataSet.h"
+#include "reports/sustentabilidade/SupplierVerification.h"
+#include "reports/sustentabilidade/SustentabilidadeWorkbook.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace r208;
+using sustentabilidade::SustentabilidadeWorkbook;
+
+namespace {
+
+const QString sorrisoCar = QStringLiteral("MT-5107925-1B3C.5E7A.9D2F.4B6C.8E0A.1C3E.5F7B.9D2A");
+const QString goianiaCar = QStringLiteral("GO-5208707-1B3C5E7A9D2F4B6C8E0A1C3E5F7B9D2A");
+
+double date(int day, int month, int year, int hour = 0, int minute = 0) {
+    return DateTimeValue::fromDateTime(QDateTime(QDate(year, month, day), QTime(hour, minute)));
+}
+
+ReportRow soundRow() {
+    ReportRow row;
+    row.document = QStringLiteral("012.345.678-90");
+    row.car = sorrisoCar;
+    row.producer = QStringLiteral("JOÃO DA SILVA");
+    row.property = QStringLiteral("FAZENDA BOA VISTA");
+    row.city = QStringLiteral("SORRISO");
+    row.state = QStringLiteral("MT");
+    row.novilha = 4;
+    row.vaca = 1;
+    row.touro = 2;
+    row.novilho = 1;
+    row.date = date(5, 3, 2024);
+    return row;
+}
+
+// Wrong check digits, and a Goiás CAR on a Mato Grosso property; slaughtered at 10:30.
+ReportRow badDocumentRow() {
+    ReportRow row = soundRow();
+    row.document = QStringLiteral("529.982.247-24");
+    row.car = goianiaCar;
+    row.producer = QStringLiteral("PEDRO <&> D'ÁVILA");
+    row.property = QStringLiteral("SÍTIO \"DAS ÁGUAS\"");
+    row.novilha = 0;
+    row.vaca = 2;
+    row.touro = 0;
+    row.novilho = 3;
+    row.date = date(7, 3, 2024, 10, 30);
+    return row;
+}
+
+// No CAR, no city, no state.
+ReportRow unknownPlaceRow() {
+    ReportRow row = soundRow();
+    row.document = QStringLiteral("11.222.333/0001-81");
+    row.car.clear();
+    row.producer = QStringLiteral("AGROPECUÁRIA BOA VISTA LTDA");
+    row.property = QStringLiteral("FAZENDA SEM CEP");
+    row.city.clear();
+    row.state.clear();
+    row.novilha = 10;
+    row.vaca = 20;
+    row.touro = 30;
+    row.novilho = 40;
+    row.date = date(6, 3, 2024);
+    return row;
+}
+
+WorkbookReader written(const std::vector<ReportRow>& rows, const QString& fileName) {
+    db::ClientDataSet dataSet;
+    openReportRows(dataSet, rows);
+    SustentabilidadeWorkbook(dataSet, date(5, 3, 2024), date(7, 3, 2024)).write(fileName);
+    return WorkbookReader(fileName);
+}
+
+QStringList rowTexts(const WorkbookReader::Sheet& sheet, int row, int columns) {
+    QStringList texts;
+    for (int column = 0; column < columns; ++column) {
+        texts << sheet.text(
+            QStringLiteral("%1%2").arg(QLatin1Char(static_cast<char>('A' + column))).arg(row));
+    }
+    return texts;
+}
+
+} // namespace
+
+class WorkbookTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(folder_.isValid()); }
+    void sheetsTitleAndCaptions();
+    void cellsAreTyped();
+    void headerIsFrozenAndFiltered();
+    void totalsSumTheFiveCounts();
+    void columnsFitTheirTexts();
+    void findingsSheetListsEveryFinding();
+    void soundRowsGiveOneLineWithoutFindings();
+    void noRowsGiveHeaderAndZeroTotals();
+    void severalCompaniesTitleAll();
+    void anExistingFileIsReplaced();
+
+private:
+    QString file(const char* name) const { return folder_.filePath(QString::fromLatin1(name)); }
+    QTemporaryDir folder_;
+};
+
+void WorkbookTest::sheetsTitleAndCaptions() {
+    const WorkbookReader book = written({soundRow()}, file("a.xlsx"));
+    QCOMPARE(book.sheetNames(), (QStringList{"R208", "Verificação"}));
+    const WorkbookReader::Sheet sheet = book.sheet(QStringLiteral("R208"));
+    QCOMPARE(sheet.text("A1"),
+             QStringLiteral("R208 - Empresa: 01 - FRIGORIFICO MODELO LTDA - Linha Produção: "
+                            "01 - ABATE BOVINO - Período: 05/03/2024 a 07/03/2024"));
+    QCOMPARE(rowTexts(sheet, 2, 13),
+             (QStringList{"Filial", "CPF/CNPJ", "CAR", "Pecuarista", "Propriedade Rural", "Cidade", "Estado",
+                          "Vaca", "Novilha", "Novilho", "Touro", "Total", "Data Abate"}));
+    QCOMPARE(SustentabilidadeWorkbook::columnCaptions(), rowTexts(sheet, 2, 13));
+}
+
+void WorkbookTest::cellsAreTyped() {
+    const WorkbookReader::Sheet sheet =
+        written({soundRow(), badDocumentRow()}, file("typed.xlsx")).sheet(QStringLiteral("R208"));
+    // A document or a CAR stays text, leading zero and all.
+    QCOMPARE(sheet.at("B3").type, QStringLiteral("str"));
+    QCOMPARE(sheet.text("B3"), QStringLiteral("012.345.678-90"));
+    QCOMPARE(sheet.text("C3"), sorrisoCar);
+    QCOMPARE(rowTexts(sheet, 3, 7), (QStringList{"FILIAL: RA-DOZEDO", "012.345.678-90", sorrisoCar,
+                                                 "JOÃO DA SILVA", "FAZENDA BOA VISTA", "SORRISO", "MT"}));
+    QCOMPARE(sheet.text("D4"), QStringLiteral("PEDRO <&> D'ÁVILA"));
+    QCOMPARE(sheet.text("E4"), QStringLiteral("SÍTIO \"DAS ÁGUAS\""));
+    // Counts are numbers in the printed order: cows, heifers, steers, bulls, total.
+    const std::pair<const char*, double> counts[] = {{"H3", 1}, {"I3", 4}, {"J3", 1}, {"K3", 2}, {"L3", 8},
+                                                     {"H4", 2}, {"I4", 0}, {"J4", 3}, {"K4", 0}, {"L4", 5}};
+    for (const auto& [reference, count] : counts) {
+        QCOMPARE(sheet.at(reference).type, QStringLiteral("n"));
+        QCOMPARE(sheet.at(reference).number, count);
+    }
+    // The slaughter date is a date cell; with its time of day when it carries one.
+    QCOMPARE(sheet.at("M3").type, QStringLiteral("n"));
+    QCOMPARE(sheet.at("M3").number, 45356.0); // 05/03/2024 as a spreadsheet counts days
+    QCOMPARE(sheet.at("M3").numberFormat, QStringLiteral("dd/mm/yyyy"));
+    QCOMPARE(sheet.at("M4").number, 45358.4375);
+    QCOMPARE(sheet.at("M4").numberFormat, QStringLiteral("dd/mm/yyyy hh:mm:ss"));
+}
+
+void WorkbookTest::headerIsFrozenAndFiltered() {
+    const WorkbookReader book =
+        written({soundRow(), badDocumentRow(), unknownPlaceRow()}, file("frozen.xlsx"));
+    const WorkbookReader::Sheet sheet = book.sheet(QStringLiteral("R208"));
+    QCOMPARE(sheet.frozenTopLeftCell, QStringLiteral("A3"));
+    QCOMPARE(sheet.autoFilter, QStringLiteral("A2:M5")); // captions and rows, not the totals
+    const WorkbookReader::Sheet findings = book.sheet(QStringLiteral("Verificação"));
+    QCOMPARE(findings.frozenTopLeftCell, QStringLiteral("A2"));
+    QCOMPARE(findings.autoFilter, QStringLiteral("A1:F6"));
+}
+
+void WorkbookTest::totalsSumTheFiveCounts() {
+    const WorkbookReader::Sheet sheet =
+        written({soundRow(), badDocumentRow(), unknownPlaceRow()}, file("totals.xlsx"))
+            .sheet(QStringLiteral("R208"));
+    QCOMPARE(sheet.lastRow, 6);
+    QCOMPARE(sheet.text("A6"), QStringLiteral("Total"));
+    const std::tuple<const char*, const char*, double> totals[] = {{"H6", "SUM(H3:H5)", 23},
+                                                                   {"I6", "SUM(I3:I5)", 14},
+                                                                   {"J6", "SUM(J3:J5)", 44},
+                                                                   {"K6", "SUM(K3:K5)", 32},
+                                                                   {"L6", "SUM(L3:L5)", 113}};
+    for (const auto& [reference, formula, sum] : totals) {
+        QCOMPARE(sheet.at(reference).formula, QString::fromLatin1(formula));
+        QCOMPARE(sheet.at(reference).number, sum); // the value a reader shows before recalculating
+    }
+    for (const char* reference : {"B6", "C6", "G6", "M6"}) {
+        QVERIFY2(!sheet.has(reference), reference);
+    }
+}
+
+void WorkbookTest::columnsFitTheirTexts() {
+    ReportRow longName = soundRow();
+    longName.producer = QString(200, QLatin1Char('X'));
+    const WorkbookReader::Sheet sheet =
+        written({soundRow(), longName}, file("widths.xlsx")).sheet(QStringLiteral("R208"));
+    QVERIFY2(sheet.widths.value(3) >= sorrisoCar.size(), "the CAR column is narrower than a CAR"); // C
+    QVERIFY2(sheet.widths.value(4) <= 61, "a very long name made its column unbounded");           // D
+    QVERIFY(sheet.widths.value(7) >= 6);                                             // G, "Estado"
+    QVERIFY2(sheet.widths.value(1) < 40, "the title line widened the first column"); // A
+    QVERIFY(sheet.widths.value(13) >= 10);                                           // M, the date
+}
+
+void WorkbookTest::findingsSheetListsEveryFinding() {
+    const WorkbookReader::Sheet sheet =
+        written({soundRow(), badDocumentRow(), unknownPlaceRow()}, file("checks.xlsx"))
+            .sheet(QStringLiteral("Verificação"));
+    QCOMPARE(rowTexts(sheet, 1, 6), sustentabilidade::SupplierVerification::captions());
+    QCOMPARE(rowTexts(sheet, 2, 6),
+             (QStringList{"4", "PEDRO <&> D'ÁVILA", "SÍTIO \"DAS ÁGUAS\"", "CPF/CNPJ", "529.982.247-24",
+                          "CPF com dígitos verificadores inválidos"}));
+    QCOMPARE(rowTexts(sheet, 3, 6), (QStringList{"4", "PEDRO <&> D'ÁVILA", "SÍTIO \"DAS ÁGUAS\"", "CAR",
+                                                 goianiaCar, "CAR de GO em propriedade de MT"}));
+    QCOMPARE(sheet.text("D4") + "|" + sheet.text("F4"), QStringLiteral("CAR|sem CAR"));
+    QCOMPARE(sheet.text("D5") + "|" + sheet.text("F5"), QStringLiteral("Cidade|sem cidade"));
+    QCOMPARE(sheet.text("D6") + "|" + sheet.text("F6"), QStringLiteral("Estado|sem estado"));
+    QCOMPARE(sheet.at("A6").type, QStringLiteral("n"));
+    QCOMPARE(sheet.at("A6").number, 5.0); // the row on the first sheet
+    QCOMPARE(sheet.lastRow, 6);
+}
+
+void WorkbookTest::soundRowsGiveOneLineWithoutFindings() {
+    const WorkbookReader::Sheet sheet =
+        written({soundRow(), soundRow()}, file("sound.xlsx")).sheet(QStringLiteral("Verificação"));
+    QCOMPARE(sheet.cells.size(), 1);
+    QCOMPARE(sheet.text("A1"), sustentabilidade::SupplierVerification::noFindingText());
+}
+
+void WorkbookTest::noRowsGiveHeaderAndZeroTotals() {
+    const WorkbookReader book = written({}, file("empty.xlsx"));
+    const WorkbookReader::Sheet sheet = book.sheet(QStringLiteral("R208"));
+    QCOMPARE(sheet.text("A2"), QStringLiteral("Filial"));
+    QCOMPARE(sheet.text("A3"), QStringLiteral("Total"));
+    QCOMPARE(sheet.at("L3").number, 0.0);
+    QCOMPARE(sheet.autoFilter, QStringLiteral("A2:M2"));
+    QCOMPARE(sheet.lastRow, 3);
+    QCOMPARE(book.sheet(QStringLiteral("Verificação")).text("A1"),
+             sustentabilidade::SupplierVerification::noFindingText());
+}
+
+void WorkbookTest::severalCompaniesTitleAll() {
+    ReportRow other = soundRow();
+    other.company = QStringLiteral("02 - OUTRA EMPRESA");
+    const WorkbookReader::Sheet sheet =
+        written({soundRow(), other}, file("all.xlsx")).sheet(QStringLiteral("R208"));
+    QVERIFY2(
+        sheet.text("A1").contains(QStringLiteral("Empresa: <Todas> - Linha Produção: 01 - ABATE BOVINO")),
+        qPrintable(sheet.text("A1")));
+}
+
+void WorkbookTest::anExistingFileIsReplaced() {
+    const QString target = file("again.xlsx");
+    written({soundRow()}, target);
+    const WorkbookReader book = written({soundRow(), soundRow(), soundRow()}, target);
+    QCOMPARE(book.sheet(QStringLiteral("R208")).lastRow, 6);
+    QCOMPARE(QDir(folder_.path()).entryList({QStringLiteral("again*")}, QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("again.xlsx")});
+}
+
+QTEST_GUILESS_MAIN(WorkbookTest)
+#include "tst_workbook.moc"
