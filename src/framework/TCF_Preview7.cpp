@@ -1,6 +1,7 @@
 #include "framework/TCF_Preview7.h"
 
 #include "framework/PreviewButtonImages.h"
+#include "framework/PrintDialog.h"
 #include "framework/TNumEdit.h"
 #include "platform/core/Error.h"
 #include "platform/core/NumberFormat.h"
@@ -502,7 +503,14 @@ void TCF_Preview7::AdrockComboBox1Change(QObject* /*Sender*/) {
 }
 
 void TCF_Preview7::B_ImprimeClick(QObject* /*Sender*/) {
-    ppViewer1->print();
+    report::Report* report = ppViewer1->report();
+    if (!report) {
+        return;
+    }
+    ppViewer1->cancelGeneration();
+    if (const auto settings = PrintDialog::ask(*report, this)) {
+        ppViewer1->print(*settings);
+    }
 }
 
 void TCF_Preview7::B_SairClick(QObject* /*Sender*/) {

@@ -1,13 +1,19 @@
 #include "framework/TCF_Print_Form7.h"
 
+#include "framework/PrintDialog.h"
+#include "framework/TCF_Preview7.h"
 #include "platform/core/Abort.h"
+#include "platform/report/PrinterDevice.h"
+#include "platform/report/Report.h"
 #include "platform/ui/EventGuard.h"
+#include "platform/ui/ModuleApplication.h"
 #include "platform/ui/ScreenFont.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QMenu>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QScopeGuard>
 #include <QToolBar>
 #include <QToolButton>
@@ -26,10 +32,6 @@ TCF_Print_Form7::TCF_Print_Form7(QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setClientSize(481, 199);
-
-    PrintDialog1 = new QPrintDialog(&printer_, this);
-    PrintDialog1->setObjectName(QStringLiteral("PrintDialog1"));
-    PrintDialog1->setOption(QAbstractPrintDialog::PrintPageRange, true);
 
     buildToolBarButtons();
     buildPopupMenu();
@@ -157,7 +159,37 @@ void TCF_Print_Form7::Sair1Click(QObject* /*Sender*/) {
 }
 
 void TCF_Print_Form7::B_ConfiguraClick(QObject* /*Sender*/) {
-    PrintDialog1->exec();
+    // Built when asked for: nothing reads what it decides, so no screen should pay for it.
+    QPrinter printer;
+    QPrintDialog PrintDialog1(&printer, this);
+    PrintDialog1.setObjectName(QStringLiteral("PrintDialog1"));
+    PrintDialog1.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    PrintDialog1.exec();
+}
+
+void TCF_Print_Form7::Preview(QObject* /*Sender*/, report::Report* Report) {
+    // No parent: the window belongs to the application, not to the screen that asked.
+    ui::ModuleApplication& application = ui::ModuleApplication::instance();
+    auto* window = new TCF_Preview7();
+    application.adopt(window);
+    CF_Preview7 = window;
+    const auto release = qScopeGuard([&application, window] {
+        if (CF_Preview7 == window) {
+            CF_Preview7 = nullptr;
+        }
+        application.release(window);
+    });
+    window->Execute(Report);
+}
+
+void TCF_Print_Form7::Print(QObject* /*Sender*/, report::Report* Report) {
+    Report->resetPages();
+    const auto settings = PrintDialog::ask(*Report, this);
+    if (!settings) {
+        return;
+    }
+    Report->setPrintSettings(*settings);
+    report::PrinterDevice(*Report).print(*settings);
 }
 
 } // namespace r208::framework

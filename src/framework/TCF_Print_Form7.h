@@ -2,12 +2,10 @@
 
 #include "framework/TCF_Global_Form7.h"
 
-#include <QPrinter>
 #include <functional>
 
 class QAction;
 class QMenu;
-class QPrintDialog;
 class QToolButton;
 
 namespace r208::report {
@@ -33,14 +31,17 @@ public:
     virtual void Visualiza1Click(QObject* Sender);
     virtual void Imprime1Click(QObject* Sender);
     virtual void Sair1Click(QObject* Sender);
-    // Printer set-up; bound to nothing here, a screen binds it to a button of its own.
+    // Printer set-up (the system's printer dialog "PrintDialog1", page numbers on; its
+    // result is not kept); bound to nothing here, a screen binds it to a button of its own.
     virtual void B_ConfiguraClick(QObject* Sender);
     // Shows Report, already set to the screen device, in a new modal preview window that
     // belongs to the application (not to this screen) and is released once it closes.
     // Errors while the report is shown propagate to the caller.
     void Preview(QObject* Sender, report::Report* Report);
+    // Asks in the print dialog where Report goes and sends it there; cancelling prints
+    // nothing. Errors while printing propagate to the caller.
+    void Print(QObject* Sender, report::Report* Report);
 
-    QPrintDialog* PrintDialog1;
     QToolButton* B_Imprime;
     QToolButton* B_Visualiza;
     QToolButton* B_Sair;
@@ -67,7 +68,6 @@ private:
     void buildPopupMenu();
     void runGuarded(const ClickHandler& handler, QObject* Sender);
 
-    QPrinter printer_;
     bool BotaoClicado = false;
     ClickHandler EventoVisualizaFilho;
     ClickHandler EventoImprimeFilho;

@@ -1,11 +1,11 @@
 #include "PdfText.h"
 #include "ReportFixture.h"
 
+#include "framework/PrintDialog.h"
 #include "framework/TCF_Preview7.h"
 #include "framework/TCF_Print_Form7.h"
 #include "framework/TNumEdit.h"
 #include "platform/core/NumberFormat.h"
-#include "platform/report/PrinterDevice.h"
 #include "platform/report/Viewer.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/ModalMessageCatcher.h"
@@ -104,7 +104,7 @@ void Preview7Test::init() {
 
 void Preview7Test::cleanup() {
     ui::Beep::setSound(previousSound_);
-    report::PrinterDevice::setDialogHandler({});
+    framework::PrintDialog::setHandler({});
     window_.reset();
 }
 
@@ -404,7 +404,7 @@ void Preview7Test::printsToTheChosenFile() {
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("Relatorio.pdf"));
     int dialogs = 0;
-    report::PrinterDevice::setDialogHandler([&](report::PrintSettings& settings, int pageCount) {
+    framework::PrintDialog::setHandler([&](report::PrintSettings& settings, int pageCount) {
         ++dialogs;
         [&] { QCOMPARE(pageCount, kPages); }();
         settings.destination = report::PrintSettings::Destination::PdfFile;

@@ -127,9 +127,20 @@ void TestPrintForm::toolBarAndMenu() {
     QCOMPARE(divider->geometry().left(), 135);
     QCOMPARE(divider->width(), 8);
 
-    auto* dialog = form.findChild<QPrintDialog*>(QStringLiteral("PrintDialog1"));
-    QVERIFY(dialog);
-    QVERIFY(dialog->testOption(QAbstractPrintDialog::PrintPageRange));
+    // The printer set-up dialog is built when asked for, with page numbers on.
+    QVERIFY(!form.findChild<QPrintDialog*>());
+    bool pageRange = false;
+    QString shownName;
+    QTimer::singleShot(0, &form, [&] {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            shownName = dialog->objectName();
+            pageRange = dialog->testOption(QAbstractPrintDialog::PrintPageRange);
+            dialog->reject();
+        }
+    });
+    form.B_ConfiguraClick(&form);
+    QCOMPARE(shownName, QStringLiteral("PrintDialog1"));
+    QVERIFY(pageRange);
 
     auto* menu = form.findChild<QMenu*>(QStringLiteral("Print_PopupMenu"));
     QVERIFY(menu);

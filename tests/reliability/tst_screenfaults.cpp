@@ -7,11 +7,11 @@
 #include "ModuleSession.h"
 #include "SustentabilidadeFixture.h"
 
+#include "framework/PrintDialog.h"
 #include "framework/TCF_Preview7.h"
 #include "platform/core/DatabaseError.h"
 #include "platform/core/DateTimeValue.h"
 #include "platform/report/ArchiveFormat.h"
-#include "platform/report/PrinterDevice.h"
 #include "platform/ui/DateEditor.h"
 #include "platform/ui/LookupComboBox.h"
 #include "platform/ui/ModalMessageCatcher.h"
@@ -233,7 +233,7 @@ void ScreenFaultsTest::noPasswordInAnythingWritten() {
     for (const auto& [destination, file] :
          {std::pair{report::PrintSettings::Destination::PdfFile, pdf},
           std::pair{report::PrintSettings::Destination::ArchiveFile, archive}}) {
-        report::PrinterDevice::setDialogHandler([&](report::PrintSettings& settings, int) {
+        framework::PrintDialog::setHandler([&](report::PrintSettings& settings, int) {
             settings.destination = destination;
             settings.fileName = file;
             return true;
@@ -241,7 +241,7 @@ void ScreenFaultsTest::noPasswordInAnythingWritten() {
         QTest::mouseClick(screen_->B_Imprime, Qt::LeftButton);
         QTRY_VERIFY(QFileInfo(file).size() > 500);
     }
-    report::PrinterDevice::setDialogHandler(nullptr);
+    framework::PrintDialog::setHandler(nullptr);
 
     // Errors that come near a password: a wrong user password, a wrong role password.
     QStringList errors;

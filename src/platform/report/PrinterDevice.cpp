@@ -4,57 +4,14 @@
 #include "platform/report/ArchiveWriter.h"
 #include "platform/report/PagedOutput.h"
 #include "platform/report/PdfDevice.h"
-#include "platform/report/PrintDialog.h"
 #include "platform/report/Report.h"
 
 #include <QPrinter>
-#include <QPrinterInfo>
 
 namespace r208::report {
 
-namespace {
-
-PrinterDevice::DialogHandler& dialogHandler() {
-    static PrinterDevice::DialogHandler handler;
-    return handler;
-}
-
-} // namespace
-
 PrinterDevice::PrinterDevice(Report& report)
     : report_(report) {}
-
-void PrinterDevice::setDialogHandler(DialogHandler handler) {
-    dialogHandler() = std::move(handler);
-}
-
-PrintSettings PrinterDevice::proposedSettings() const {
-    PrintSettings settings;
-    settings.printerName = report_.pageSetup().printerName;
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        settings.destination = PrintSettings::Destination::PdfFile;
-        settings.fileName = PrintDialog::defaultPdfFileName();
-    }
-    return settings;
-}
-
-bool PrinterDevice::print(QWidget* dialogParent) {
-    const int pageCount = report_.pageCount();
-    PrintSettings settings = proposedSettings();
-    if (dialogHandler()) {
-        if (!dialogHandler()(settings, pageCount)) {
-            return false;
-        }
-    } else {
-        PrintDialog dialog(settings, pageCount, dialogParent);
-        if (dialog.exec() != QDialog::Accepted) {
-            return false;
-        }
-        settings = dialog.settings();
-    }
-    print(settings);
-    return true;
-}
 
 void PrinterDevice::print(const PrintSettings& settings) {
     switch (settings.destination) {

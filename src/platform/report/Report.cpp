@@ -36,7 +36,7 @@ void Report::printToDevices() {
         break;
     case Device::Printer:
         resetPages();
-        PrinterDevice(*this).print();
+        PrinterDevice(*this).print(printSettings_);
         break;
     case Device::PdfFile:
         // A fresh generation written straight to a file need not keep its pages.

@@ -4,6 +4,7 @@
 #include "platform/report/DataPipeline.h"
 #include "platform/report/Document.h"
 #include "platform/report/PageSetup.h"
+#include "platform/report/PrintSettings.h"
 
 #include <QObject>
 #include <memory>
@@ -48,8 +49,13 @@ public:
     const QString& outputFileName() const noexcept { return outputFileName_; }
     void setOutputFileName(const QString& fileName) { outputFileName_ = fileName; }
 
+    // What the printer device does: the printer, page range and copies, or a file.
+    const PrintSettings& printSettings() const noexcept { return printSettings_; }
+    void setPrintSettings(const PrintSettings& settings) { printSettings_ = settings; }
+
     // Starts a new generation for the chosen device: the screen device hands the report
-    // to the viewers that show it; the printer device shows the print dialog first.
+    // to the viewers that show it; the printer device prints as printSettings() say,
+    // without asking anything.
     void printToDevices();
 
     // Pages.
@@ -89,6 +95,7 @@ private:
     Band footer_{Band::Kind::Footer};
     Device device_ = Device::Screen;
     QString outputFileName_;
+    PrintSettings printSettings_;
     std::unique_ptr<Document> document_;
     std::unique_ptr<PageGenerator> generator_;
     bool fixed_ = false;

@@ -206,7 +206,7 @@ void Viewer::setStatus(const QString& status) {
     Q_EMIT statusChanged(status_);
 }
 
-void Viewer::print() {
+void Viewer::print(const PrintSettings& settings) {
     if (!report_) {
         return;
     }
@@ -220,7 +220,7 @@ void Viewer::print() {
             }
         }
     } backToScreen{report_};
-    PrinterDevice(*report_).print(window());
+    PrinterDevice(*report_).print(settings);
     updateIdleStatus();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/report/PrintSettings.h"
+
 #include <QAbstractScrollArea>
 #include <QPointer>
 #include <QTimer>
@@ -43,8 +45,9 @@ public:
     bool isGenerating() const;
     void cancelGeneration();
 
-    // Sends the report to the printer (print dialog first) and back to the screen device.
-    void print();
+    // Sends the report's pages to the printer as the settings say, and the report back to
+    // the screen device.
+    void print(const PrintSettings& settings);
 
     // The page area's scrolling, in pixels, for keyboard navigation. The largest vertical
     // position is verticalRange() - visibleHeight(); positions are kept within range.

@@ -1,6 +1,5 @@
 #include "reports/sustentabilidade/TF_RSustentabilidade.h"
 
-#include "framework/TCF_Preview7.h"
 #include "platform/core/Abort.h"
 #include "platform/core/DateTimeValue.h"
 #include "platform/report/Image.h"
@@ -13,7 +12,6 @@
 #include "session/SharedDatabaseRoutines.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QShowEvent>
 #include <QToolButton>
 #include <cmath>
@@ -150,28 +148,11 @@ void TF_RSustentabilidade::B_VisualizaClick(QObject* Sender) {
 
 void TF_RSustentabilidade::preview() {
     report_->ppRelatorio.setDevice(report::Report::Device::Screen);
-    QPointer<framework::TCF_Preview7> window = new framework::TCF_Preview7(this);
-    framework::CF_Preview7 = window;
-    auto releaseWindow = [&window] {
-        if (framework::CF_Preview7 == window) {
-            framework::CF_Preview7 = nullptr;
-        }
-        if (window) {
-            window->deleteLater();
-        }
-    };
-    try {
-        window->Execute(&report_->ppRelatorio);
-    } catch (...) {
-        releaseWindow();
-        throw;
-    }
-    releaseWindow();
+    Preview(this, &report_->ppRelatorio);
 }
 
 void TF_RSustentabilidade::print() {
-    report_->ppRelatorio.setDevice(report::Report::Device::Printer);
-    report_->ppRelatorio.printToDevices();
+    Print(this, &report_->ppRelatorio);
 }
 
 void TF_RSustentabilidade::ppRelatorioBeforePrint(QObject* /*Sender*/) {

@@ -8,19 +8,16 @@
 #include "platform/report/Image.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/PdfDevice.h"
-#include "platform/report/PrintDialog.h"
 #include "platform/report/PrinterDevice.h"
 #include "platform/report/TextMeasurer.h"
 #include "platform/report/Viewer.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -58,19 +55,11 @@ QStringList wordsOf(const std::vector<PdfWord>& words) {
     return result;
 }
 
-void acceptDialogWith(PrintSettings::Destination destination, const QString& fileName,
-                      int* pageCountSeen = nullptr, PrintSettings* proposed = nullptr) {
-    PrinterDevice::setDialogHandler([=](PrintSettings& settings, int pageCount) {
-        if (proposed) {
-            *proposed = settings;
-        }
-        if (pageCountSeen) {
-            *pageCountSeen = pageCount;
-        }
-        settings.destination = destination;
-        settings.fileName = fileName;
-        return true;
-    });
+PrintSettings toFile(PrintSettings::Destination destination, const QString& fileName) {
+    PrintSettings settings;
+    settings.destination = destination;
+    settings.fileName = fileName;
+    return settings;
 }
 
 } // namespace
@@ -78,28 +67,17 @@ void acceptDialogWith(PrintSettings::Destination destination, const QString& fil
 class DevicesTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
     void arialResolvesToAStandIn();
     void sameLinesAtScreenAndPrinterResolution();
     void samePagesAndWordsOnPdfPrinterAndScreen();
     void pdfTextPositionsMatchTheLayout();
     void pdfCarriesTitleEmbeddedSubsetsAndNoEncryption();
     void failedExportLeavesNoFileBehind();
-    void printDialogProposesTheDocumentsFolder();
-    void cancellingThePrintDialogPrintsNothing();
     void printerDeviceWritesAnArchive();
 
 private:
     QTemporaryDir dir_;
 };
-
-void DevicesTest::init() {
-    PrinterDevice::setDialogHandler({});
-}
-void DevicesTest::cleanup() {
-    PrinterDevice::setDialogHandler({});
-}
 
 void DevicesTest::arialResolvesToAStandIn() {
     const ReportFont arial;
@@ -133,7 +111,7 @@ void DevicesTest::samePagesAndWordsOnPdfPrinterAndScreen() {
     fixture.report->setDevice(Report::Device::PdfFile);
     fixture.report->setOutputFileName(direct);
     fixture.report->printToDevices();
-    acceptDialogWith(PrintSettings::Destination::PdfFile, printed);
+    fixture.report->setPrintSettings(toFile(PrintSettings::Destination::PdfFile, printed));
     fixture.report->setDevice(Report::Device::Printer);
     fixture.report->printToDevices();
 
@@ -249,8 +227,8 @@ void DevicesTest::failedExportLeavesNoFileBehind() {
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 
     fixture.report->resetPages();
-    acceptDialogWith(PrintSettings::Destination::PdfFile, file);
-    QVERIFY_THROWS_EXCEPTION(r208::Error, PrinterDevice(*fixture.report).print());
+    QVERIFY_THROWS_EXCEPTION(
+        r208::Error, PrinterDevice(*fixture.report).print(toFile(PrintSettings::Destination::PdfFile, file)));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 
     QVERIFY_THROWS_EXCEPTION(
@@ -258,52 +236,11 @@ void DevicesTest::failedExportLeavesNoFileBehind() {
         PdfDevice::write(*fixture.report, folder.filePath(QStringLiteral("no/such/dir/x.pdf"))));
 }
 
-void DevicesTest::printDialogProposesTheDocumentsFolder() {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QCOMPARE(PrintDialog::defaultPdfFileName(), QDir(documents).filePath(QStringLiteral("Report.pdf")));
-    QCOMPARE(PrintDialog::defaultArchiveFileName(),
-             QDir(documents).filePath(QStringLiteral("ReportArchive.raf")));
-
-    ReportFixture fixture;
-    fixture.setRows(60);
-    PrintSettings proposed;
-    int pageCount = 0;
-    const QString file = dir_.filePath(QStringLiteral("dialog.pdf"));
-    acceptDialogWith(PrintSettings::Destination::PdfFile, file, &pageCount, &proposed);
-    QVERIFY(PrinterDevice(*fixture.report).print());
-    QCOMPARE(pageCount, 3);
-    QCOMPARE(proposed.firstPage, 1);
-    QCOMPARE(proposed.lastPage, 0);
-    QCOMPARE(proposed.copies, 1);
-    QCOMPARE(pdfPageCount(file), 3);
-    QVERIFY(toolOutput(QStringLiteral("pdfinfo"), file)
-                .contains(QRegularExpression(QStringLiteral("Title:\\s+Fixture"))));
-
-    // The dialog itself offers the two file outputs with those names.
-    PrintDialog dialog(PrinterDevice(*fixture.report).proposedSettings(), 3);
-    auto* destination = dialog.findChild<QComboBox*>();
-    destination->setCurrentIndex(destination->count() - 1);
-    QCOMPARE(dialog.settings().destination, PrintSettings::Destination::ArchiveFile);
-    QCOMPARE(dialog.settings().fileName, PrintDialog::defaultArchiveFileName());
-    destination->setCurrentIndex(destination->count() - 2);
-    QCOMPARE(dialog.settings().destination, PrintSettings::Destination::PdfFile);
-    QCOMPARE(dialog.settings().fileName, PrintDialog::defaultPdfFileName());
-}
-
-void DevicesTest::cancellingThePrintDialogPrintsNothing() {
-    ReportFixture fixture;
-    fixture.setRows(10);
-    PrinterDevice::setDialogHandler([](PrintSettings&, int) { return false; });
-    QVERIFY(!PrinterDevice(*fixture.report).print());
-    QVERIFY(QDir(dir_.path()).entryList(QDir::Files).filter(QStringLiteral("Report")).isEmpty());
-}
-
 void DevicesTest::printerDeviceWritesAnArchive() {
     ReportFixture fixture;
     fixture.setRows(30);
     const QString file = dir_.filePath(QStringLiteral("printed.raf"));
-    acceptDialogWith(PrintSettings::Destination::ArchiveFile, file);
-    QVERIFY(PrinterDevice(*fixture.report).print());
+    PrinterDevice(*fixture.report).print(toFile(PrintSettings::Destination::ArchiveFile, file));
     QVERIFY(QFileInfo(file).size() > 0);
 }
 

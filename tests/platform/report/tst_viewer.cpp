@@ -2,7 +2,6 @@
 #include "ReportFixture.h"
 
 #include "platform/report/PageRenderer.h"
-#include "platform/report/PrinterDevice.h"
 #include "platform/report/Viewer.h"
 
 #include <QSignalSpy>
@@ -155,13 +154,10 @@ void ViewerTest::printGoesToThePrinterAndBackToTheScreen() {
     fixture_.report->printToDevices();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Report.pdf"));
-    PrinterDevice::setDialogHandler([&](PrintSettings& settings, int) {
-        settings.destination = PrintSettings::Destination::PdfFile;
-        settings.fileName = file;
-        return true;
-    });
-    viewer_->print();
-    PrinterDevice::setDialogHandler({});
+    PrintSettings settings;
+    settings.destination = PrintSettings::Destination::PdfFile;
+    settings.fileName = file;
+    viewer_->print(settings);
     QCOMPARE(pdfPageCount(file), 3);
     QCOMPARE(fixture_.report->device(), Report::Device::Screen);
     QCOMPARE(viewer_->absolutePageNo(), 1);

@@ -2,10 +2,10 @@
 #include "ModuleSession.h"
 #include "SustentabilidadeFixture.h"
 
+#include "framework/PrintDialog.h"
 #include "framework/TCF_Preview7.h"
 #include "platform/core/DateTimeValue.h"
 #include "platform/report/Image.h"
-#include "platform/report/PrinterDevice.h"
 #include "platform/ui/DateEditor.h"
 #include "platform/ui/LookupComboBox.h"
 #include "platform/ui/ModuleApplication.h"
@@ -228,14 +228,14 @@ void TestScreen::printGoesToTheChosenFile() {
     setDates(5, 7);
     QTemporaryDir out;
     const QString file = out.filePath(QStringLiteral("r208.pdf"));
-    report::PrinterDevice::setDialogHandler([&](report::PrintSettings& settings, int) {
+    framework::PrintDialog::setHandler([&](report::PrintSettings& settings, int) {
         settings.destination = report::PrintSettings::Destination::PdfFile;
         settings.fileName = file;
         return true;
     });
     PreviewCloser closer;
     QTest::mouseClick(screen->B_Imprime, Qt::LeftButton);
-    report::PrinterDevice::setDialogHandler(nullptr);
+    framework::PrintDialog::setHandler(nullptr);
     QTRY_VERIFY(QFileInfo(file).size() > 1000);
     QCOMPARE(closer.previews, 0);
 }

@@ -1,4 +1,6 @@
-#include "platform/report/PrintDialog.h"
+#include "framework/PrintDialog.h"
+
+#include "platform/report/Report.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -14,7 +16,7 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 
-namespace r208::report {
+namespace r208::framework {
 
 namespace {
 
@@ -22,7 +24,42 @@ QString documentsFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
+PrintDialog::Handler& handler() {
+    static PrintDialog::Handler instance;
+    return instance;
+}
+
 } // namespace
+
+void PrintDialog::setHandler(Handler replacement) {
+    handler() = std::move(replacement);
+}
+
+PrintDialog::PrintSettings PrintDialog::proposedSettings(const report::Report& report) {
+    PrintSettings settings;
+    settings.printerName = report.pageSetup().printerName;
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        settings.destination = PrintSettings::Destination::PdfFile;
+        settings.fileName = defaultPdfFileName();
+    }
+    return settings;
+}
+
+std::optional<PrintDialog::PrintSettings> PrintDialog::ask(report::Report& report, QWidget* parent) {
+    const int pageCount = report.pageCount();
+    PrintSettings settings = proposedSettings(report);
+    if (handler()) {
+        if (!handler()(settings, pageCount)) {
+            return std::nullopt;
+        }
+        return settings;
+    }
+    PrintDialog dialog(settings, pageCount, parent);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.settings();
+}
 
 QString PrintDialog::defaultPdfFileName() {
     return QDir(documentsFolder()).filePath(QStringLiteral("Report.pdf"));
@@ -122,7 +159,7 @@ void PrintDialog::browse() {
     }
 }
 
-PrintSettings PrintDialog::settings() const {
+PrintDialog::PrintSettings PrintDialog::settings() const {
     PrintSettings result;
     const int index = destination_->currentIndex();
     if (index < printerCount_) {
@@ -139,4 +176,4 @@ PrintSettings PrintDialog::settings() const {
     return result;
 }
 
-} // namespace r208::report
+} // namespace r208::framework
