@@ -2,6 +2,7 @@
 
 #include "platform/core/DatabaseError.h"
 #include "platform/core/DateTimeValue.h"
+#include "platform/core/Error.h"
 #include "platform/core/IoError.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/PlatformPaths.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cmath>
 
 namespace r208::session {
 
@@ -44,16 +46,25 @@ QString logFolder() {
     return QDir(PlatformPaths::hostExecutableFolder()).filePath(QStringLiteral("LogPDV")) + QLatin1Char('/');
 }
 
-QString logLine(const QString& msg) {
+QString logLine(const QString& msg, const QDateTime& now) {
     if (msg.contains(QStringLiteral("INICIO"))) {
         return msg + QStringLiteral("\r\n");
     }
     if (msg.contains(QStringLiteral("FIM"))) {
         return msg + QStringLiteral("\r\n\r\n");
     }
-    const QDateTime now = DateTimeValue::toDateTime(DateTimeValue::now());
     return now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QStringLiteral(" - ") + msg +
            QStringLiteral("\r\n");
+}
+
+// A name is a file name, never a path: the log folder is the only place the log writer writes.
+void requirePlainLogName(const QString& name) {
+    if (name.contains(u'/') || name.contains(u'\\') || name.contains(u':') || name.contains(QChar(0)) ||
+        name.contains(QStringLiteral(".."))) {
+        throw Error(QStringLiteral("The log name \"%1\" is not a plain file name (no path separator, "
+                                   "drive or \"..\"): log files stay in the log folder.")
+                        .arg(name));
+    }
 }
 
 } // namespace
@@ -61,9 +72,9 @@ QString logLine(const QString& msg) {
 TGlobal_Library* Global_Library = nullptr;
 
 db::Connection& TGlobal_Library::primaryConnection() {
+    // Outside the load-to-LibExit span only a window left open after LibExit asks for it.
     if (!Global_Library) {
-        throw DatabaseError(
-            QStringLiteral("The session data module does not exist: the module is not loaded"));
+        throw DatabaseError(db::Connection::closedForGoodMessage());
     }
     return Global_Library->DBXConnection;
 }
@@ -118,6 +129,10 @@ double TGlobal_Library::defaultCompany(const db::Connection& connection) {
 }
 
 void TGlobal_Library::setCompany(db::Connection& connection, double company) {
+    // A NaN would be bound as NULL and leave the session without a company, reported as done.
+    if (!std::isfinite(company)) {
+        throw Error(QStringLiteral("The company code %1 is not a number.").arg(company));
+    }
     db::Query query(&connection);
     query.addLine(QStringLiteral("BEGIN TALIX.PKG_TALIX.SET_EMPRESA(:empresa); END;"));
     query.paramByName(QStringLiteral("empresa")).setAsFloat(company);
@@ -137,13 +152,16 @@ void TGlobal_Library::runSessionSetup(db::Connection& connection) {
 }
 
 void TGlobal_Library::SaveLog(const QString& msg, const QString& Nome) {
+    requirePlainLogName(Nome);
     const QString folder = logFolder();
     if (!QDir().mkpath(folder)) {
         return;
     }
-    const QDate today = DateTimeValue::toDate(DateTimeValue::now());
+    // One reading of the clock per entry: the file's day and the entry's time stamp agree
+    // even at midnight.
+    const QDateTime now = DateTimeValue::toDateTime(DateTimeValue::now());
     const QString fileName = (Nome.isEmpty() ? QStringLiteral("Notificacoes_") : Nome) +
-                             today.toString(QStringLiteral("yyMMdd")) + QStringLiteral(".txt");
+                             now.date().toString(QStringLiteral("yyMMdd")) + QStringLiteral(".txt");
     // An existing log is always appended to, never started anew: a file that cannot be
     // read at this moment still holds the day's earlier entries.
     QFile file(folder + fileName);
@@ -153,7 +171,7 @@ void TGlobal_Library::SaveLog(const QString& msg, const QString& Nome) {
         throw IoError(QStringLiteral("Could not open the log file %1: %2")
                           .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
     }
-    const QByteArray bytes = SystemCodePage::encode(logLine(msg));
+    const QByteArray bytes = SystemCodePage::encode(logLine(msg, now));
     const qint64 sizeBefore = file.size();
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         const QString errorText = file.errorString();

@@ -36,11 +36,13 @@ public:
     static void runSessionSetup(db::Connection& connection);
     // "DEFAULT COMPANY" under the module's number format; empty or not a number gives 0.
     static double defaultCompany(const db::Connection& connection);
-    // Runs the company statement through a temporary statement object.
+    // Runs the company statement through a temporary statement object; a company that is
+    // not a finite number is refused before anything runs.
     static void setCompany(db::Connection& connection, double company);
 
     // The module's primary connection through the module-wide reference; raises a
-    // DatabaseError when the session data module does not exist (before load, after exit).
+    // DatabaseError saying the module's connection is closed when the session data module
+    // does not exist (after LibExit).
     static db::Connection& primaryConnection();
 };
 

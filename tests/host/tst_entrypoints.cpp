@@ -4,12 +4,14 @@
 #include "host/ConnectionTextBlock.h"
 #include "host/ModuleEntryPoints.h"
 #include "platform/core/DateTimeValue.h"
+#include "platform/core/Error.h"
 #include "session/SharedDatabaseRoutines.h"
 #include "session/TGlobal_Library.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
 
 using r208::host::ConnectionTextBlock;
 using r208::host::ModuleEntryPoints;
@@ -30,6 +32,8 @@ private Q_SLOTS:
     void defaultCompany_data();
     void defaultCompany();
     void reconnectRestoresTheDefaultCompany();
+    void nonFiniteCompanyIsRefused_data();
+    void nonFiniteCompanyIsRefused();
     void parametersWrittenToTheConnection();
     void serverTimeIsRead();
 
@@ -108,6 +112,12 @@ void TestEntryPoints::defaultCompany_data() {
     QTest::newRow("letters") << "abc" << 0;
     QTest::newRow("none") << QString() << 0;
     QTest::newRow("empty removes the entry") << "" << 0;
+    QTest::newRow("nan") << "nan" << 0;
+    QTest::newRow("NaN") << "NaN" << 0;
+    QTest::newRow("inf") << "inf" << 0;
+    QTest::newRow("-Infinity") << "-Infinity" << 0;
+    QTest::newRow("+INF") << "+INF" << 0;
+    QTest::newRow("out of range") << "1e999" << 0;
 }
 
 void TestEntryPoints::defaultCompany() {
@@ -126,6 +136,20 @@ void TestEntryPoints::reconnectRestoresTheDefaultCompany() {
     QCOMPARE(Global_Library->DBXConnection.params().value(QStringLiteral("DEFAULT COMPANY")),
              QStringLiteral("7"));
     Global_Library->DBXConnection.reconnect();
+    QCOMPARE(SharedDatabaseRoutines::currentCompany(), 7);
+}
+
+void TestEntryPoints::nonFiniteCompanyIsRefused_data() {
+    QTest::addColumn<double>("company");
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("+inf") << std::numeric_limits<double>::infinity();
+    QTest::newRow("-inf") << -std::numeric_limits<double>::infinity();
+}
+
+void TestEntryPoints::nonFiniteCompanyIsRefused() {
+    QFETCH(double, company);
+    ModuleEntryPoints::DBSyncXE(block(QStringLiteral("7")).constData());
+    QVERIFY_THROWS_EXCEPTION(r208::Error, ModuleEntryPoints::SetEmpresa(company));
     QCOMPARE(SharedDatabaseRoutines::currentCompany(), 7);
 }
 

@@ -1,10 +1,12 @@
 #include "platform/core/DateTimeValue.h"
+#include "platform/core/Error.h"
 #include "platform/core/IoError.h"
 #include "platform/core/PlatformPaths.h"
 #include "platform/core/SystemCodePage.h"
 #include "session/TGlobal_Library.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +27,13 @@ void setNow(const QDateTime& when) {
     DateTimeValue::setClock(&fixedClock);
 }
 
+// A clock that moves one second on at every reading.
+double steppingClock() {
+    const double now = fixedNow;
+    fixedNow += 1000.0 / static_cast<double>(DateTimeValue::msPerDay);
+    return now;
+}
+
 } // namespace
 
 class TestSaveLog : public QObject {
@@ -39,6 +48,9 @@ private Q_SLOTS:
     void appendsThenStartsANewFileAfterMidnight();
     void unwritableFolderIsSkippedSilently();
     void existingUnreadableLogIsNeverStartedAnew();
+    void entryAndFileShareOneClockReading();
+    void namesWithAPathAreRefused_data();
+    void namesWithAPathAreRefused();
 
 private:
     QString readLog(const QString& name) const;
@@ -137,6 +149,39 @@ void TestSaveLog::existingUnreadableLogIsNeverStartedAnew() {
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     QCOMPARE(readLog(QStringLiteral("Notificacoes_240305.txt")),
              QStringLiteral("05/03/2024 14:07:09 - antes\r\n05/03/2024 14:07:09 - depois\r\n"));
+}
+
+void TestSaveLog::entryAndFileShareOneClockReading() {
+    setNow(QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59)));
+    DateTimeValue::setClock(&steppingClock);
+    library->SaveLog(QStringLiteral("meia-noite"), QStringLiteral("X"));
+    QCOMPARE(readLog(QStringLiteral("X240305.txt")), QStringLiteral("05/03/2024 23:59:59 - meia-noite\r\n"));
+    QCOMPARE(readLog(QStringLiteral("X240306.txt")), QStringLiteral("<missing>"));
+}
+
+void TestSaveLog::namesWithAPathAreRefused_data() {
+    QTest::addColumn<QString>("nome");
+    QTest::newRow("parent folder") << "../fora";
+    QTest::newRow("dots alone") << "..";
+    QTest::newRow("slash") << "sub/nome";
+    QTest::newRow("backslash") << "sub\\nome";
+    QTest::newRow("absolute") << "/tmp/nome";
+    QTest::newRow("drive") << "C:nome";
+}
+
+void TestSaveLog::namesWithAPathAreRefused() {
+    QFETCH(QString, nome);
+    QTemporaryDir outside;
+    PlatformPaths::overrideHostExecutableFolder(outside.filePath(QStringLiteral("host")));
+    QVERIFY(QDir().mkpath(outside.filePath(QStringLiteral("host"))));
+    try {
+        library->SaveLog(QStringLiteral("tentativa"), nome);
+        QFAIL("a name with a path was accepted");
+    } catch (const r208::Error& error) {
+        QVERIFY2(error.message().contains(nome), qPrintable(error.message()));
+    }
+    QDirIterator written(outside.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QVERIFY2(!written.hasNext(), qPrintable(written.hasNext() ? written.next() : QString()));
 }
 
 QTEST_GUILESS_MAIN(TestSaveLog)

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <cmath>
 
 HostWindow::HostWindow(ModuleLibrary& module, QWidget* parent)
     : QMainWindow(parent)
@@ -71,7 +72,7 @@ void HostWindow::lookUpProductionLines() {
 void HostWindow::applyCompany() {
     bool ok = false;
     const double company = company_->text().trimmed().toDouble(&ok);
-    if (!ok) {
+    if (!ok || !std::isfinite(company)) {
         QMessageBox::warning(this, windowTitle(), QStringLiteral("Informe o código numérico da empresa."));
         return;
     }

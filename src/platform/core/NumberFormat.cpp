@@ -1,6 +1,7 @@
 #include "platform/core/NumberFormat.h"
 
 #include <QLocale>
+#include <cmath>
 
 namespace r208 {
 
@@ -54,10 +55,13 @@ bool NumberFormat::parse(const QString& text, double& value) {
     }
     bool ok = false;
     const double parsed = normalised.toDouble(&ok);
-    if (ok) {
-        value = parsed;
+    // Qt reads "nan", "inf" and "infinity" in any letter case; none of them is a number a
+    // user or a host means, and a NaN bound to a statement would read as NULL.
+    if (!ok || !std::isfinite(parsed)) {
+        return false;
     }
-    return ok;
+    value = parsed;
+    return true;
 }
 
 } // namespace r208

@@ -14,7 +14,8 @@ public:
     static void setSeparators(QChar decimal, QChar thousands);
     static void resetToSystem();
 
-    // Text to number under the module's format; false when the text is no number.
+    // Text to number under the module's format; false when the text is no number, and for
+    // "nan", "inf" and any text whose value does not fit a finite double.
     static bool parse(const QString& text, double& value);
 };
 

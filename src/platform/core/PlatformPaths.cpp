@@ -64,6 +64,14 @@ QString PlatformPaths::documentsFolder() {
     return folder.isEmpty() ? QDir::homePath() : folder;
 }
 
+QString PlatformPaths::outputFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir().mkpath(documents)) {
+        return documents;
+    }
+    return QDir::homePath();
+}
+
 void PlatformPaths::overrideHostExecutableFolder(const QString& folder) {
     hostFolderOverride() = folder;
 }

@@ -15,6 +15,9 @@ public:
     static QString moduleFolder();
     // The user's documents folder.
     static QString documentsFolder();
+    // The folder proposed for a file the user saves: the documents folder, created when it
+    // is missing (a fresh account has none yet); the home folder when it cannot be.
+    static QString outputFolder();
 
     // Tests point the host folder elsewhere; an empty text restores the real one.
     static void overrideHostExecutableFolder(const QString& folder);

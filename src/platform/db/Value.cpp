@@ -30,10 +30,11 @@ QString floatText(double value) {
     return QString::number(value, 'g', 15);
 }
 
+// Qt also reads "nan" and "inf"; text holding them is no number to a database.
 bool textToDouble(const QString& text, double& out) {
     bool ok = false;
     out = text.trimmed().toDouble(&ok);
-    return ok;
+    return ok && std::isfinite(out);
 }
 
 } // namespace

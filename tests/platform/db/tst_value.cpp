@@ -59,6 +59,9 @@ void TestValue::impossibleConversionsRaiseClearErrors_data() {
     QTest::newRow("letters to integer") << Value::text(QStringLiteral("abc")) << "integer";
     QTest::newRow("letters to date") << Value::text(QStringLiteral("abc")) << "date-time";
     QTest::newRow("bytes to float") << Value::bytes("\x01\x02") << "float";
+    QTest::newRow("nan to float") << Value::text(QStringLiteral("nan")) << "float";
+    QTest::newRow("Infinity to float") << Value::text(QStringLiteral("-Infinity")) << "float";
+    QTest::newRow("inf to integer") << Value::text(QStringLiteral("inf")) << "integer";
     QTest::newRow("number to bytes") << Value::integer(1) << "bytes";
 }
 
