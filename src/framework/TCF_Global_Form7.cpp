@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace r208::framework {
 
@@ -28,6 +29,22 @@ QWidget* whitePanel(QWidget* parent, const QString& name) {
     palette.setColor(QPalette::Window, Qt::white);
     panel->setPalette(palette);
     return panel;
+}
+
+// The key code that types a character: Enter for character 13, Tab for 9, the code of the
+// upper-case letter or the character itself for printable Latin-1, none for the rest.
+int keyCodeOf(QChar key) {
+    if (key == QChar(kEnter)) {
+        return Qt::Key_Return;
+    }
+    if (key == QChar(u'\t')) {
+        return Qt::Key_Tab;
+    }
+    if (key == QChar(u'\b')) {
+        return Qt::Key_Backspace;
+    }
+    const QChar upper = key.toUpper();
+    return upper.unicode() >= 0x20 && upper.unicode() <= 0xff ? upper.unicode() : Qt::Key_unknown;
 }
 
 bool isEnterKey(const QKeyEvent* event) {
@@ -157,13 +174,34 @@ bool TCF_Global_Form7::previewKeyPress(QObject* watched, QKeyEvent* event) {
     if (!isEnterKey(event) && event->text().isEmpty()) {
         return false;
     }
-    QChar key = isEnterKey(event) ? QChar(kEnter) : event->text().front();
+    if (deliveringChangedKey_) {
+        return false; // the handler's own replacement key, already previewed
+    }
+    const QChar original = isEnterKey(event) ? QChar(kEnter) : event->text().front();
+    QChar key = original;
     ui::EventGuard::run(this, [&] { FormKeyPress(watched, key); });
-    return key.isNull();
+    if (key.isNull()) {
+        return true;
+    }
+    if (key != original) {
+        deliverChangedKey(watched, event, key);
+        return true;
+    }
+    return false;
+}
+
+void TCF_Global_Form7::deliverChangedKey(QObject* control, const QKeyEvent* original, QChar key) {
+    // The control receives the character the handler left in Key, as if it had been typed.
+    QKeyEvent changed(QEvent::KeyPress, keyCodeOf(key), original->modifiers() & Qt::ShiftModifier,
+                      QString(key), original->isAutoRepeat(), ushort(original->count()));
+    const bool wasDelivering = std::exchange(deliveringChangedKey_, true);
+    QCoreApplication::sendEvent(control, &changed);
+    deliveringChangedKey_ = wasDelivering;
 }
 
 void TCF_Global_Form7::keyPressEvent(QKeyEvent* event) {
-    if (isEnterKey(event) && QApplication::focusWidget() == nullptr) {
+    const QWidget* focused = QApplication::focusWidget();
+    if (isEnterKey(event) && (focused == nullptr || focused == this)) {
         // No control has the focus (after a report run): Enter starts the tab order.
         QChar key(kEnter);
         ui::EventGuard::run(this, [&] { FormKeyPress(this, key); });

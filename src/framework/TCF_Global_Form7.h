@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QFrame;
+class QKeyEvent;
 class QToolBar;
 
 namespace r208::db {
@@ -31,7 +32,8 @@ public:
     void SetFlagKey(db::ClientDataSet& DataSet, const QStringList& Keys);
 
     // The window's key-press handler, run for every character key of any of its controls
-    // before the control sees it. Setting Key to a null QChar swallows the key.
+    // before the control sees it. Setting Key to a null QChar swallows the key; setting it to
+    // another character has the control receive that character instead.
     virtual void FormKeyPress(QObject* Sender, QChar& Key);
 
     QWidget* Panel_ToolBar;
@@ -55,9 +57,11 @@ private:
     void buildToolStrip();
     void installKeyPreview(QObject* object);
     bool previewKeyPress(QObject* watched, QKeyEvent* event);
+    void deliverChangedKey(QObject* control, const QKeyEvent* original, QChar key);
     void centreOnScreen();
 
     bool centred_ = false;
+    bool deliveringChangedKey_ = false;
 };
 
 } // namespace r208::framework

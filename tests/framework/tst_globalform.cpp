@@ -80,6 +80,8 @@ private Q_SLOTS:
     void enterInGridMovesTheSelectedColumn();
     void otherKeysReachTheControl();
     void escapeDoesNotCloseTheScreen();
+    void handlerCanChangeTheKey_data();
+    void handlerCanChangeTheKey();
     void setFlagField();
     void setFlagFieldUnknownNameStopsThere();
     void setFlagKey_data();
@@ -162,6 +164,65 @@ void TestGlobalForm::escapeDoesNotCloseTheScreen() {
     s.first->setFocus();
     QTest::keyClick(s.first, Qt::Key_Escape);
     QVERIFY(s.form.isVisible());
+}
+
+// A screen whose key-press handler turns keys into others, as a screen that upper-cases
+// its input or turns a comma into a point would.
+class KeyChangingForm : public TCF_Global_Form7 {
+public:
+    QChar from;
+    QChar to;
+    int calls = 0;
+    void FormKeyPress(QObject* Sender, QChar& Key) override {
+        ++calls;
+        if (Key == from) {
+            Key = to;
+            return;
+        }
+        TCF_Global_Form7::FormKeyPress(Sender, Key);
+    }
+};
+
+void TestGlobalForm::handlerCanChangeTheKey_data() {
+    QTest::addColumn<QChar>("from");
+    QTest::addColumn<QChar>("to");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("lower to upper case") << QChar(u'a') << QChar(u'A') << "abca"
+                                         << "AbcA";
+    QTest::newRow("comma to point") << QChar(u',') << QChar(u'.') << "1,5"
+                                    << "1.5";
+    QTest::newRow("letter to accented")
+        << QChar(u'c') << QChar(u'\u00e7') << "acao" << QStringLiteral("a\u00e7ao");
+    QTest::newRow("Enter to a letter") << QChar(13) << QChar(u'x') << "ab\r"
+                                       << "abx";
+}
+
+void TestGlobalForm::handlerCanChangeTheKey() {
+    QFETCH(QChar, from);
+    QFETCH(QChar, to);
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    KeyChangingForm form;
+    form.from = from;
+    form.to = to;
+    auto* edit = new QLineEdit(&form);
+    edit->setGeometry(10, 50, 100, 22);
+    auto* other = new QLineEdit(&form);
+    other->setGeometry(10, 80, 100, 22);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    edit->setFocus();
+    for (const QChar c : typed) {
+        if (c == u'\r') {
+            QTest::keyClick(edit, Qt::Key_Return);
+        } else {
+            QTest::keyClicks(edit, QString(c));
+        }
+    }
+    QCOMPARE(edit->text(), text);
+    QVERIFY(edit->hasFocus());
+    QCOMPARE(form.calls, typed.size()); // each key previewed once, the replacement not again
 }
 
 void TestGlobalForm::setFlagField() {
