@@ -42,6 +42,15 @@ QString ids(TF_PesquisaGlobal7& dialog) {
     return found.join(QLatin1Char(','));
 }
 
+// A double-click in the grid's data area under its last row.
+void doubleClickBelowTheRows(QTableView* grid) {
+    const int rows = grid->model()->rowCount();
+    const int below = rows == 0 ? 4 : grid->rowViewportPosition(rows - 1) + grid->rowHeight(rows - 1) + 4;
+    QVERIFY(below < grid->viewport()->height());
+    QVERIFY(!grid->indexAt(QPoint(10, below)).isValid());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(10, below));
+}
+
 void clickTitle(QHeaderView* titles, int section) {
     QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
                       QPoint(titles->sectionViewportPosition(section) + 4, titles->height() / 2));
@@ -61,6 +70,8 @@ private Q_SLOTS:
     void cancelReturnsNull_data();
     void cancelReturnsNull();
     void acceptOnAnEmptyResultReturnsNull();
+    void doubleClickBelowTheLastRowAccepts_data();
+    void doubleClickBelowTheLastRowAccepts();
     void resultKeepsItsType_data();
     void resultKeepsItsType();
     void searchLeavingOneRowReturnsAtOnce_data();
@@ -181,6 +192,30 @@ void TestPesquisaGlobal7::acceptOnAnEmptyResultReturnsNull() {
         },
         table + QStringLiteral(" WHERE ID > 100"), 1, 2, 3, pgWordSearch);
     QVERIFY(result.isNull());
+}
+
+void TestPesquisaGlobal7::doubleClickBelowTheLastRowAccepts_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("empty result: null") << " WHERE ID > 100" << QVariant();
+    QTest::newRow("rows: the current one") << " WHERE ID <= 3" << QVariant(qint64(2));
+}
+
+void TestPesquisaGlobal7::doubleClickBelowTheLastRowAccepts() {
+    QFETCH(QString, where);
+    QFETCH(QVariant, expected);
+    bool accepted = false;
+    const QVariant result = openWhile(
+        [&accepted](TF_PesquisaGlobal7& d) {
+            if (d.cdsMain.recordCount() > 0) {
+                d.cdsMain.setRecNo(2);
+            }
+            doubleClickBelowTheRows(d.DBGrid1);
+            accepted = d.result() == QDialog::Accepted && !d.isVisible();
+        },
+        table + where, 1, 2, 3, pgSingle, QStringLiteral("ID"));
+    QVERIFY(accepted);
+    QCOMPARE(result, expected);
 }
 
 void TestPesquisaGlobal7::resultKeepsItsType_data() {
