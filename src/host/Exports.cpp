@@ -73,21 +73,33 @@ namespace {
 
 // At load the block cannot safely run inside the loader (static objects of other parts of
 // the library may not be constructed yet), so it runs as soon as the host's event loop
-// turns, or at the first export call, whichever comes first. At unload, screens left open
-// go with the library, as long as the host's application still exists.
-struct LibraryLifetime {
+// turns, or at the first export call, whichever comes first. The queued call belongs to an
+// object of the library's own: a library unloaded before the loop turns takes the call with
+// it, instead of leaving the host a queued call into unmapped code. At unload, screens left
+// open go with the library, as long as the host's application still exists.
+class LibraryLifetime {
+public:
     LibraryLifetime() {
         if (QCoreApplication* application = QCoreApplication::instance()) {
+            loadTask_ = new QObject();
+            loadTask_->moveToThread(application->thread());
             QMetaObject::invokeMethod(
-                application, [] { ExportStatus::run([] { ModuleEntryPoints::ensureLoaded(); }); },
+                loadTask_, [] { ExportStatus::run([] { ModuleEntryPoints::ensureLoaded(); }); },
                 Qt::QueuedConnection);
         }
     }
     ~LibraryLifetime() {
+        // Deleting the task's object drops its call if it is still queued.
+        delete loadTask_;
         if (QCoreApplication::instance()) {
-            r208::ui::ModuleApplication::instance().destroyAll();
+            r208::ui::ModuleApplication::shutDown();
         }
     }
+    LibraryLifetime(const LibraryLifetime&) = delete;
+    LibraryLifetime& operator=(const LibraryLifetime&) = delete;
+
+private:
+    QObject* loadTask_ = nullptr;
 };
 
 const LibraryLifetime libraryLifetime;

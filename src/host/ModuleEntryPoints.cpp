@@ -26,6 +26,23 @@ template <typename T> void releaseReference(T*& reference) {
     }
 }
 
+// A search dialog is freed at once, unless the host's look-up still shows it (LibExit called
+// from a host event meanwhile): deleting it there would pull it from under its own Open. The
+// look-up is cancelled instead, and the dialog goes once its Open has returned (or with the
+// library, if that comes first); its statements are already cut from the session.
+template <typename T> void releaseDialog(T*& reference) {
+    T* dialog = reference;
+    reference = nullptr;
+    if (!dialog) {
+        return;
+    }
+    if (dialog->isVisible()) {
+        dialog->releaseAfterLookUp();
+        return;
+    }
+    ui::ModuleApplication::instance().destroy(dialog);
+}
+
 } // namespace
 
 ModuleEntryPoints::State ModuleEntryPoints::state() {
@@ -94,8 +111,8 @@ void ModuleEntryPoints::LibExit() {
         currentState = currentState == State::NotLoaded ? State::Released : currentState;
         return;
     }
-    releaseReference(search::F_PesquisaGlobal7);
-    releaseReference(search::F_PesquisaGlobal7Report);
+    releaseDialog(search::F_PesquisaGlobal7);
+    releaseDialog(search::F_PesquisaGlobal7Report);
     if (session::Global_Library) {
         session::Global_Library->DBXConnection.close();
         session::Global_Library->SQLconectionThreads.close();

@@ -3,6 +3,7 @@
 #include "platform/core/Abort.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/EventGuard.h"
+#include "search/GridDoubleClick.h"
 #include "search/PopupMenuKeys.h"
 #include "search/SearchWidgets.h"
 #include "search/WaitCursor.h"
@@ -18,6 +19,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -176,7 +179,7 @@ void TF_PesquisaGlobal7::bindHandlers() {
             EventGuard::guarded(this, [this] { Word_SearchChange(); }));
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { ui::EventGuard::run(this, [this, column] { DBGrid1TitleClick(column); }); });
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
+    connect(new GridDoubleClick(DBGrid1), &GridDoubleClick::triggered, this,
             EventGuard::guarded(this, [this] { DBGrid1DblClick(); }));
     connect(&cdsMain, &db::ClientDataSet::opened, this,
             EventGuard::guarded(this, [this] { cdsMainAfterOpen(); }));
@@ -186,8 +189,18 @@ SearchPredicate::Predicate TF_PesquisaGlobal7::Predicado(const QString& operador
     return SearchPredicate::Predicado(operador, valor);
 }
 
+void TF_PesquisaGlobal7::releaseAfterLookUp() {
+    releaseAfterOpen_ = true;
+    reject();
+}
+
 QVariant TF_PesquisaGlobal7::Open(const QString& SQL, qint32 ResultField, qint32 DefaultField,
                                   qint32 DefaultOperator, pgStyle Style, const QString& OrderField) {
+    const auto release = qScopeGuard([this] {
+        if (releaseAfterOpen_) {
+            deleteLater();
+        }
+    });
     query.setConnection(&session::TGlobal_Library::primaryConnection());
     cdsMain.close();
     WrappedStatement::write(query, QStringLiteral("SELECT * FROM ("), SQL, QStringLiteral(")"));
@@ -266,7 +279,10 @@ void TF_PesquisaGlobal7::reopen() {
 
 void TF_PesquisaGlobal7::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    ui::EventGuard::run(this, [this] { FormShow(); });
+    // Restored after being minimised is no new showing: the focus stays where the user left it.
+    if (!event->spontaneous()) {
+        ui::EventGuard::run(this, [this] { FormShow(); });
+    }
 }
 
 void TF_PesquisaGlobal7::FormShow() {

@@ -42,6 +42,10 @@ public:
     QVariant Open(const QString& SQL, qint32 ResultField, qint32 DefaultField, qint32 DefaultOperator,
                   pgStyle Style, const QString& OrderField);
 
+    // Cancels the look-up in progress; the dialog deletes itself once Open has returned
+    // (LibExit while the host's look-up still shows it).
+    void releaseAfterLookUp();
+
     static SearchPredicate::Predicate Predicado(const QString& operador, const QString& valor);
 
     // The word-search flag: 1 after Open with pgWordSearch, 0 with pgSingle.
@@ -98,6 +102,7 @@ private:
     QVariant resultValue(qint32 ResultField);
 
     PopupMenuKeys* keys_;
+    bool releaseAfterOpen_ = false;
 };
 
 // Module-wide reference set by the load-time block and cleared by LibExit.

@@ -5,6 +5,7 @@
 #include "platform/ui/EventGuard.h"
 #include "platform/ui/MessageBoxes.h"
 #include "search/CheckColumnDelegate.h"
+#include "search/GridDoubleClick.h"
 #include "search/PopupMenuKeys.h"
 #include "search/SearchWidgets.h"
 #include "search/SelectionGridModel.h"
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -251,7 +253,7 @@ void TF_PesquisaGlobal7Report::bindHandlers() {
             EventGuard::guarded(this, [this] { b_DesmarcarTodosClick(); }));
     connect(b_InverterSelecao, &QToolButton::clicked, this,
             EventGuard::guarded(this, [this] { b_InverterSelecaoClick(); }));
-    connect(cxGrid1, &QAbstractItemView::doubleClicked, this,
+    connect(new GridDoubleClick(cxGrid1), &GridDoubleClick::triggered, this,
             EventGuard::guarded(this, [this] { cxGrid1DBTableView1DblClick(); }));
     // The data set's current row and the grid's follow each other.
     connect(cxGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -299,7 +301,15 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open() {
     }
     LimpaParametros();
     cdsMain.close();
+    if (releaseAfterOpen_) {
+        deleteLater();
+    }
     return result;
+}
+
+void TF_PesquisaGlobal7Report::releaseAfterLookUp() {
+    releaseAfterOpen_ = true;
+    reject();
 }
 
 void TF_PesquisaGlobal7Report::openSteps(std::optional<QStringList>& result) {
@@ -333,6 +343,10 @@ void TF_PesquisaGlobal7Report::openSteps(std::optional<QStringList>& result) {
     selectDefaults();
 
     Tag = 1;
+    if (answeredWithoutShowing(result)) {
+        return;
+    }
+    showStepPending_ = true;
     if (exec() == Accepted) {
         result.emplace();
         makeResultList(*result);
@@ -452,6 +466,13 @@ CaseOption::Kind TF_PesquisaGlobal7Report::caseOption() const {
 
 void TF_PesquisaGlobal7Report::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // The show step belongs to the showing Open asks for. A show the window system causes
+    // (restored after being minimised) or a later one within the same look-up must not run
+    // it again: its search would rebuild the rows and lose the user's ticks.
+    if (event->spontaneous() || !showStepPending_) {
+        return;
+    }
+    showStepPending_ = false;
     // The first search may accept at once, which ends the modal loop: it runs from inside it.
     QMetaObject::invokeMethod(
         this,
@@ -469,6 +490,7 @@ void TF_PesquisaGlobal7Report::FormShow() {
     chkInativos->setChecked(false);
     Word_Search->setFocus();
     Word_Search->selectAll();
+    const QScopedValueRollback<bool> first(firstListing_, true);
     B_LocalizaClick();
 }
 
@@ -481,12 +503,34 @@ void TF_PesquisaGlobal7Report::B_CancelaClick() {
 }
 
 void TF_PesquisaGlobal7Report::B_LocalizaClick() {
+    const int statementRows = runSearch();
+    if (vAtualizandoCheck) {
+        return;
+    }
+    // On the first listing only a statement that by itself yields one row is answered at
+    // once. When the word kept from the last look-up (or the state filter) narrows the
+    // listing to one row, accepting would return that row at every later opening and the
+    // list could never be seen again: the row is shown current, the word selected to change.
+    const bool narrowedByTheDialog = firstListing_ && statementRows > 1;
+    if (cdsMain.recordCount() == 1 && !narrowedByTheDialog) {
+        B_OKClick();
+    } else if (cdsMain.recordCount() >= 1) {
+        cdsMain.first();
+        if (firstListing_) {
+            Word_Search->selectAll();
+        }
+        throw Abort();
+    }
+}
+
+int TF_PesquisaGlobal7Report::runSearch() {
     if (statePanelShown() && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
         ui::MessageBoxes::information(
             this, QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
         throw Abort();
     }
     PreparaConsulta();
+    const int statementRows = cdsMain.recordCount();
     WaitCursor wait;
     const QString column = ComboBox1->currentIndex() < 0 ? QString() : ComboBox1->currentText();
     const QString item = ComboBox2->currentIndex() < 0 ? QString() : ComboBox2->currentText();
@@ -497,15 +541,24 @@ void TF_PesquisaGlobal7Report::B_LocalizaClick() {
     cdsMain.close();
     cdsMain.open();
     wait.restore();
-    if (vAtualizandoCheck) {
-        return;
+    return statementRows;
+}
+
+bool TF_PesquisaGlobal7Report::answeredWithoutShowing(std::optional<QStringList>& result) {
+    if (cdsMain.recordCount() != 1) {
+        return false;
     }
-    if (cdsMain.recordCount() == 1) {
-        B_OKClick();
-    } else if (cdsMain.recordCount() > 1) {
-        cdsMain.first();
-        throw Abort();
+    // The show step's search, run before showing: its states, the kept word, one row left.
+    vAtualizandoCheck = false;
+    chkAtivos->setChecked(true);
+    chkInativos->setChecked(false);
+    runSearch();
+    if (cdsMain.recordCount() != 1) {
+        return false;
     }
+    result.emplace();
+    makeResultList(*result);
+    return true;
 }
 
 void TF_PesquisaGlobal7Report::Localizar1Click() {

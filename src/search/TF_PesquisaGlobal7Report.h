@@ -42,6 +42,10 @@ public:
     // are back at their defaults afterwards.
     std::optional<QStringList> Open();
 
+    // Cancels the look-up in progress; the dialog deletes itself once Open has returned
+    // (LibExit while the host's look-up still shows it).
+    void releaseAfterLookUp();
+
     static SearchPredicate::Predicate Predicado(const QString& operador, const QString& valor);
 
     TParametrosPesquisa parametrosPesquisa;
@@ -122,11 +126,20 @@ private:
     QString activeFilterLine() const;
     CaseOption::Kind caseOption() const;
     void searchFromCheckBox();
+    // The search's statement work; returns the rows the statement yields by itself.
+    int runSearch();
+    // A statement of one row that the show step's search would accept: answered unshown.
+    bool answeredWithoutShowing(std::optional<QStringList>& result);
     void markRows(Marking marking);
     void followCurrentRow(int row);
 
     bool vAtualizandoCheck = false;
+    // Open asked for a showing whose show step has not run yet.
+    bool showStepPending_ = false;
+    // The search running is the show step's first listing.
+    bool firstListing_ = false;
     PopupMenuKeys* keys_;
+    bool releaseAfterOpen_ = false;
     int activeEntry_ = -1;
     int selEntry_ = -1;
 };

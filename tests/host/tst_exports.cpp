@@ -2,10 +2,12 @@
 #include "erpdb/ErpDatabase.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLibrary>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
 
 namespace {
 
@@ -26,6 +28,7 @@ class TestExports : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void onlyTheExportsAreVisible();
+    void readmeDocumentsEveryExport();
     void callsBeforeConnectingFailCleanly();
     void wrongPasswordsFailWithClearTextsAndTheModuleRecovers();
     void companyAndReconnect();
@@ -33,6 +36,7 @@ private Q_SLOTS:
 
 private:
     QString block(const QString& password) const;
+    QStringList exportedFunctions() const;
     QString lastError() const { return QString::fromUtf8(LastError()); }
 
     QTemporaryDir folder;
@@ -65,7 +69,7 @@ void TestExports::initTestCase() {
     QVERIFY(DBSyncXE && SetEmpresa && Ex_F_RSustentabilidade && LibExit && LastError);
 }
 
-void TestExports::onlyTheExportsAreVisible() {
+QStringList TestExports::exportedFunctions() const {
     QProcess nm;
     nm.start(QStringLiteral("nm"),
              {QStringLiteral("-D"), QStringLiteral("--defined-only"), library.fileName()});
@@ -78,8 +82,31 @@ void TestExports::onlyTheExportsAreVisible() {
         }
     }
     functions.sort();
+    return functions;
+}
+
+void TestExports::onlyTheExportsAreVisible() {
+    const QStringList functions = exportedFunctions();
     QCOMPARE(functions, (QStringList{"DBSyncXE", "Ex_F_RSustentabilidade", "LibExit", "R208_LastError",
                                      "R208_PesquisaLinhas", "R208_PesquisaProdutores", "SetEmpresa"}));
+}
+
+void TestExports::readmeDocumentsEveryExport() {
+    QFile readme(qEnvironmentVariable("R208_SOURCE_DIR") + QStringLiteral("/README.md"));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype start = text.indexOf(QStringLiteral("## The module's C face"));
+    QVERIFY(start >= 0);
+    const QString section = text.mid(start, text.indexOf(QStringLiteral("\n## "), start + 1) - start);
+    int rows = 0;
+    for (const QString& line : section.split(QLatin1Char('\n'))) {
+        rows += line.startsWith(QStringLiteral("| `")) ? 1 : 0;
+    }
+    const QStringList functions = exportedFunctions();
+    QCOMPARE(rows, functions.size());
+    for (const QString& function : functions) {
+        QVERIFY2(section.contains(QStringLiteral("| `%1` |").arg(function)), qPrintable(function));
+    }
 }
 
 void TestExports::callsBeforeConnectingFailCleanly() {
@@ -128,6 +155,11 @@ void TestExports::companyAndReconnect() {
     QCOMPARE(SetEmpresa(12), 0);
     QCOMPARE(DBSyncXE(nullptr, nullptr, good.constData()), 0);
     QCOMPARE(SetEmpresa(1), 0);
+    QCOMPARE(SetEmpresa(std::numeric_limits<double>::quiet_NaN()), 3);
+    QVERIFY2(lastError().contains(QStringLiteral("not a number")), qPrintable(lastError()));
+    QCOMPARE(SetEmpresa(std::numeric_limits<double>::infinity()), 3);
+    QCOMPARE(SetEmpresa(1), 0);
+    QCOMPARE(lastError(), QString());
 }
 
 void TestExports::libExitTwiceAndCallsAfterIt() {

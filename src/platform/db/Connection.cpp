@@ -74,6 +74,10 @@ void Connection::reconnect() {
     open();
 }
 
+QString Connection::closedForGoodMessage() {
+    return QStringLiteral("A conexão do módulo com o banco de dados foi fechada. Feche esta janela.");
+}
+
 Engine& Connection::requireEngine() {
     if (!engine_) {
         throw DatabaseError(QStringLiteral("The connection is not open"));

@@ -45,6 +45,10 @@ public:
     ResultSet select(const QString& statement, const BoundValues& parameters);
     void execute(const QString& statement, const BoundValues& parameters);
 
+    // What a statement says when its connection no longer exists: the module's session was
+    // released while a window that used it stayed open.
+    static QString closedForGoodMessage();
+
     // The engine for a Database text. Tests may replace the factory of one connection.
     static std::unique_ptr<Engine> createEngine(const QString& database);
     void setEngineFactory(EngineFactory factory) { engineFactory_ = std::move(factory); }

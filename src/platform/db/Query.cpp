@@ -7,8 +7,14 @@
 namespace r208::db {
 
 Query::Query(Connection* connection, QObject* parent)
-    : QObject(parent)
-    , connection_(connection) {}
+    : QObject(parent) {
+    setConnection(connection);
+}
+
+void Query::setConnection(Connection* connection) {
+    connection_ = connection;
+    everBound_ = everBound_ || connection != nullptr;
+}
 
 void Query::setLines(const QStringList& lines) {
     lines_ = lines;
@@ -102,6 +108,9 @@ BoundValues Query::boundValues() {
 }
 
 Connection& Query::requireConnection() const {
+    if (connectionGone()) {
+        throw DatabaseError(Connection::closedForGoodMessage());
+    }
     if (!connection_) {
         throw DatabaseError(QStringLiteral("The statement has no connection"));
     }

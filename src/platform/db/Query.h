@@ -1,15 +1,15 @@
 #pragma once
 
+#include "platform/db/Connection.h"
 #include "platform/db/Parameter.h"
 #include "platform/db/ResultSet.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <vector>
 
 namespace r208::db {
-
-class Connection;
 
 // A statement object: statement text as a list of lines (joined with line breaks when
 // sent), named parameters found in the text and looked up without regard to letter case.
@@ -19,8 +19,13 @@ class Query : public QObject {
 public:
     explicit Query(Connection* connection = nullptr, QObject* parent = nullptr);
 
-    void setConnection(Connection* connection) { connection_ = connection; }
-    Connection* connection() const noexcept { return connection_; }
+    // The statement follows its connection's lifetime: once the connection is destroyed (the
+    // session data module freed by LibExit while a screen stays open) every run raises the
+    // one message that the module's connection is closed, instead of reaching freed memory.
+    void setConnection(Connection* connection);
+    Connection* connection() const noexcept { return connection_.data(); }
+    // True when the statement had a connection that no longer exists.
+    bool connectionGone() const noexcept { return everBound_ && connection_.isNull(); }
 
     // Statement lines.
     const QStringList& lines() const noexcept { return lines_; }
@@ -51,7 +56,8 @@ private:
     void refreshParams();
     Connection& requireConnection() const;
 
-    Connection* connection_ = nullptr;
+    QPointer<Connection> connection_;
+    bool everBound_ = false;
     QStringList lines_;
     std::vector<Parameter> params_;
     bool paramsStale_ = false;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <utility>
 
 namespace r208::ui {
 
@@ -13,11 +14,23 @@ char* applicationArgv[] = {applicationName, nullptr};
 
 } // namespace
 
+namespace {
+
+// Not a static object: at process exit the host's QApplication may already be gone, and
+// deleting widgets then would crash the host. shutDown() frees it while that is safe.
+ModuleApplication* currentApplication = nullptr;
+
+} // namespace
+
 ModuleApplication& ModuleApplication::instance() {
-    // Deliberately never destroyed: at library unload the host's QApplication may already
-    // be gone, and deleting widgets then would crash the host.
-    static auto* application = new ModuleApplication();
-    return *application;
+    if (!currentApplication) {
+        currentApplication = new ModuleApplication();
+    }
+    return *currentApplication;
+}
+
+void ModuleApplication::shutDown() {
+    delete std::exchange(currentApplication, nullptr);
 }
 
 ModuleApplication::ModuleApplication() {

@@ -15,6 +15,9 @@ class ModuleApplication : public QObject {
     Q_OBJECT
 public:
     static ModuleApplication& instance();
+    // Deletes the application object and everything it still owns (the library is being
+    // unloaded while the host's QApplication still exists); instance() makes a new one.
+    static void shutDown();
 
     // Creates a QApplication when the process has none yet (a host that is no Qt program).
     static void ensureApplication();
