@@ -33,6 +33,8 @@ namespace {
 
 constexpr QColor kNavy(0, 0, 128);
 constexpr int kPageScrollLines = 10;
+// Any page number a report can have (an int), with a minus sign.
+constexpr int kPageNumberDigits = 10;
 
 struct ZoomItem {
     const char* text;
@@ -223,6 +225,9 @@ void TCF_Preview7::buildPagingGroup() {
     NumEdit1->SetShowSeparator(true);
     NumEdit1->setFont(ui::ScreenFont::bold(10));
     NumEdit1->SetValue(1);
+    // Page numbers of long reports need more digits than the box is wide: it scrolls.
+    NumEdit1->SetScrollsText(true);
+    NumEdit1->setMaxLength(kPageNumberDigits);
     NumEdit1->installEventFilter(this);
 
     Label2 = navyLabel(Panel2, QStringLiteral("Label2"), QStringLiteral("Paginação"), QPoint(53, 2));
@@ -346,6 +351,22 @@ void TCF_Preview7::bindHandlers() {
 void TCF_Preview7::Execute(report::Report* Report) {
     ppViewer1->setReport(Report);
     exec();
+    endShowing();
+}
+
+void TCF_Preview7::done(int result) {
+    endShowing();
+    QDialog::done(result);
+}
+
+void TCF_Preview7::endShowing() {
+    // A report of thousands of pages would otherwise go on generating in the background
+    // after the close, and keep every page until its next run.
+    ppViewer1->cancelGeneration();
+    if (report::Report* report = ppViewer1->report()) {
+        ppViewer1->setReport(nullptr);
+        report->resetPages();
+    }
 }
 
 void TCF_Preview7::showEvent(QShowEvent* event) {
@@ -405,6 +426,15 @@ void TCF_Preview7::NumEdit1Enter(QObject* /*Sender*/) {
 
 void TCF_Preview7::NumEdit1Exit(QObject* /*Sender*/) {
     ppViewer1->gotoPage(integerFromText(generalNumberText(NumEdit1->Value())));
+    // A number the viewer turned into the nearest page (or the page already shown) changes
+    // no page: the box still has to show the page the viewer shows.
+    showShownPage();
+}
+
+void TCF_Preview7::showShownPage() {
+    if (ppViewer1->absolutePageNo() > 0) {
+        NumEdit1->SetValue(ppViewer1->absolutePageNo());
+    }
 }
 
 void TCF_Preview7::NumEdit1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) {

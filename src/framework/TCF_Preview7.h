@@ -30,7 +30,8 @@ public:
     explicit TCF_Preview7(QWidget* parent = nullptr);
 
     // Shows Report modally and returns when the window has been closed. The caller sets the
-    // report's device to the screen first and releases the window afterwards.
+    // report's device to the screen first and releases the window afterwards. Closing ends
+    // the showing at once: page generation stops and the generated pages are freed.
     void Execute(report::Report* Report);
 
     // Handlers; each runs inside the event-dispatch guard.
@@ -78,6 +79,8 @@ public:
     QAction* Sair1;
     QComboBox* AdrockComboBox1;
 
+    void done(int result) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -97,6 +100,8 @@ private:
     void bindMenuItem(QAction* item, void (TCF_Preview7::*handler)(QObject*));
     bool isMenuShortcut(const QKeyEvent* event) const;
     int bottomPosition() const;
+    void endShowing();
+    void showShownPage();
 
     QFrame* toolBarEdge_ = nullptr;
     // The report has been generated into the viewer during the current showing.

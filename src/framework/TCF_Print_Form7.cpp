@@ -125,17 +125,31 @@ void TCF_Print_Form7::GuardedImprimeClick(QObject* Sender) {
 
 void TCF_Print_Form7::runGuarded(const ClickHandler& handler, QObject* Sender) {
     // Taking the focus off the control makes it commit what is being typed.
-    if (QWidget* focused = focusWidget()) {
+    if (QWidget* focused = focusWidget(); focused && focused != this) {
         focused->clearFocus();
     }
     if (BotaoClicado) {
         throw Abort(); // a run is in progress (it lets window messages through)
     }
     BotaoClicado = true;
-    const auto reset = qScopeGuard([this] { BotaoClicado = false; });
+    const auto reset = qScopeGuard([this] {
+        BotaoClicado = false;
+        keepFocusOnTheWindow();
+    });
     if (handler) {
         handler(Sender);
     }
+}
+
+void TCF_Print_Form7::keepFocusOnTheWindow() {
+    // After a run no control has the focus, also once the window becomes active again (the
+    // preview or the print dialog closed, or the user came back from another program): a
+    // window without a focused child would have the system focus its first control, so the
+    // window itself holds the focus.
+    if (QWidget* focused = focusWidget(); focused && focused != this) {
+        focused->clearFocus();
+    }
+    setFocus(Qt::OtherFocusReason);
 }
 
 void TCF_Print_Form7::B_VisualizaClick(QObject* /*Sender*/) {}

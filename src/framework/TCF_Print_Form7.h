@@ -63,6 +63,7 @@ protected:
     void GuardedImprimeClick(QObject* Sender);
 
 private:
+    void keepFocusOnTheWindow();
     QToolButton* toolBarButton(const QString& name, const QString& caption, const QString& hint);
     void buildToolBarButtons();
     void buildPopupMenu();

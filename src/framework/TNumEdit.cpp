@@ -242,8 +242,9 @@ void TNumEdit::passKeyToEditBox(QChar key) {
     }
     const int start = hasSelectedText() ? selectionStart() : cursorPosition();
     const NumberEditState state{text(), start, static_cast<int>(selectedText().size())};
-    // The box does not scroll: it takes no more characters than fit its width.
-    if (fitsWidth(NumberKeyPipeline::typeKey(state, key).text)) {
+    // Unless told to scroll, the box takes no more characters than fit its width.
+    const QString typed = NumberKeyPipeline::typeKey(state, key).text;
+    if (scrollsText_ ? typed.size() <= maxLength() : fitsWidth(typed)) {
         insert(QString(key));
     }
 }
@@ -286,11 +287,13 @@ void TNumEdit::paintEvent(QPaintEvent* event) {
     const int margin = EditTextMargins();
     const int areaRight = area.left() + area.width(); // one past the last pixel
     int x = area.left() + margin;
-    if (FAlignment == taRightJustify) {
+    const bool fits = !scrollsText_ || width <= area.width() - 2 * margin;
+    if (FAlignment == taRightJustify && fits) {
         x = areaRight - width - margin - 1;
-    } else if (FAlignment == taCenter) {
+    } else if (FAlignment == taCenter && fits) {
         x = (area.left() + areaRight - width) / 2;
     }
+    // A number wider than the box (a scrolling box) shows its leading digits.
     // Vertically where the edit box itself puts its text, so the number does not jump
     // when the box takes the focus.
     const int y = area.top() + (area.height() - metrics.height() + 1) / 2;

@@ -35,6 +35,10 @@ public:
     void SetMinValue(double value) { FMinValue = value; }
     double Value() const;
     void SetValue(double value);
+    // Off (the default): the box takes no more characters than fit its width. On: it takes
+    // up to its maximum length and scrolls its text while focused.
+    bool ScrollsText() const noexcept { return scrollsText_; }
+    void SetScrollsText(bool scrolls) { scrollsText_ = scrolls; }
 
     // The text painted while the box does not have the focus.
     QString paintedText() const;
@@ -78,6 +82,7 @@ private:
     // Between an entry and an exit: deactivating the window and coming back is neither.
     bool entered_ = false;
     bool focusedByMouse_ = false;
+    bool scrollsText_ = false;
 };
 
 } // namespace r208::framework

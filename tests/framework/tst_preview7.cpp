@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 
 using namespace r208;
@@ -33,6 +34,11 @@ using framework::TCF_Preview7;
 using report::Viewer;
 
 namespace {
+
+// Bytes the process's allocator has handed out and not got back.
+size_t heapInUse() {
+    return mallinfo2().uordblks;
+}
 
 // 110 rows, 25 to a page: five pages, the last one short.
 constexpr int kRows = 110;
@@ -72,6 +78,10 @@ private Q_SLOTS:
     void pastedTextThatIsNoPageNumber_data();
     void pastedTextThatIsNoPageNumber();
     void reportScreenPreviewShowsThisWindow();
+    void boxShowsThePageShownAfterEveryGoTo_data();
+    void boxShowsThePageShownAfterEveryGoTo();
+    void pageOfALongReportCanBeTyped();
+    void closingStopsGenerationAndFreesThePages();
 
 private:
     // Shows the window with Execute and runs scenario once the report's pages are all
@@ -117,7 +127,8 @@ void Preview7Test::runShowing(const std::function<void()>& scenario, int pages) 
             }
         });
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-        QTRY_VERIFY(fixture_.report->isGenerationComplete());
+        // Long reports take a while to count, more so under the sanitizers.
+        QTRY_VERIFY_WITH_TIMEOUT(fixture_.report->isGenerationComplete(), 120000);
         QTRY_COMPARE(viewer_->status(), QStringLiteral("Página 1 de %1").arg(pages));
         ran = true;
         scenario();
@@ -546,6 +557,85 @@ void Preview7Test::reportScreenPreviewShowsThisWindow() {
     QVERIFY(!ui::ModuleApplication::instance().owns(shown));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!shown); // released once the pending messages were handled
+}
+
+void Preview7Test::boxShowsThePageShownAfterEveryGoTo_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("below 1 on the first page") << 1 << "-3" << 1;
+    QTest::newRow("0 on the first page") << 1 << "0" << 1;
+    QTest::newRow("past the end on the last page") << kPages << "77" << kPages;
+    QTest::newRow("the page already shown") << 2 << "2" << 2;
+}
+
+void Preview7Test::boxShowsThePageShownAfterEveryGoTo() {
+    QFETCH(int, from);
+    QFETCH(QString, typed);
+    QFETCH(int, shown);
+    runShowing([&] {
+        viewer_->gotoPage(from);
+        typeIntoPageBox(typed);
+        QTest::keyClick(window_->NumEdit1, Qt::Key_Return);
+        QCOMPARE(viewer_->absolutePageNo(), shown);
+        QCOMPARE(window_->NumEdit1->text(), QString::number(shown));
+        QCOMPARE(window_->NumEdit1->selectedText(), QString::number(shown));
+        // The next digit replaces the selected number instead of joining the old text.
+        QTest::keyClicks(window_->NumEdit1, QStringLiteral("4"));
+        QCOMPARE(window_->NumEdit1->text(), QStringLiteral("4"));
+        QTest::keyClick(window_->NumEdit1, Qt::Key_Return);
+        QCOMPARE(viewer_->absolutePageNo(), 4);
+    });
+}
+
+void Preview7Test::pageOfALongReportCanBeTyped() {
+    constexpr int pages = 1234;
+    fixture_.setRows(ReportFixture::rowsPerPage * pages);
+    runShowing(
+        [&] {
+            typeIntoPageBox(QStringLiteral("1234"));
+            QCOMPARE(window_->NumEdit1->text(), QStringLiteral("1234"));
+            QTest::keyClick(window_->NumEdit1, Qt::Key_Return);
+            QCOMPARE(viewer_->absolutePageNo(), pages);
+            typeIntoPageBox(QStringLiteral("1017"));
+            QTest::keyClick(window_->NumEdit1, Qt::Key_Tab);
+            QCOMPARE(viewer_->absolutePageNo(), 1017);
+            QCOMPARE(window_->NumEdit1->paintedText(), QStringLiteral("1.017"));
+        },
+        pages);
+}
+
+void Preview7Test::closingStopsGenerationAndFreesThePages() {
+    constexpr int pages = 4000;
+    fixture_.setRows(ReportFixture::rowsPerPage * pages);
+    const size_t before = heapInUse();
+    size_t atClose = 0;
+    int generatedAtClose = 0;
+    QTimer::singleShot(0, window_.get(), [&] {
+        const auto closeAfter = qScopeGuard([this] { window_->close(); });
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        // The viewer generates in the background to learn the page count.
+        QTRY_VERIFY_WITH_TIMEOUT(fixture_.report->generatedPageCount() >= 300, 60000);
+        QVERIFY(!fixture_.report->isGenerationComplete());
+        generatedAtClose = fixture_.report->generatedPageCount();
+        atClose = heapInUse();
+    });
+    QSignalSpy generations(fixture_.report.get(), &report::Report::beforePrint);
+    window_->Execute(fixture_.report.get());
+    QVERIFY(generatedAtClose >= 300);
+    QVERIFY(!viewer_->isGenerating());
+    QCOMPARE(fixture_.report->generatedPageCount(), 0); // the pages are gone at once
+    QTest::qWait(300);                                  // the event loop turns on
+    QCOMPARE(fixture_.report->generatedPageCount(), 0); // and generates nothing more
+    QCOMPARE(generations.count(), 1);
+#if !defined(__SANITIZE_ADDRESS__)
+    const size_t grown = atClose > before ? atClose - before : 0;
+    QVERIFY2(grown > 1000000, qPrintable(QStringLiteral("pages took %1 bytes").arg(grown)));
+    const size_t after = heapInUse();
+    QVERIFY2(
+        after < before + grown / 4,
+        qPrintable(QStringLiteral("before %1, at close %2, after %3").arg(before).arg(atClose).arg(after)));
+#endif
 }
 
 QTEST_MAIN(Preview7Test)

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QEventLoop>
 #include <QLineEdit>
@@ -23,7 +24,7 @@ namespace {
 // A report screen with a text filter and a page-number filter, whose run records what it saw.
 class ReportScreen : public TCF_Print_Form7 {
 public:
-    enum class Behaviour { Record, Throw, Abort, NestedLoopWithSecondClick };
+    enum class Behaviour { Record, Throw, Abort, NestedLoopWithSecondClick, ModalWindow };
 
     ReportScreen() {
         filter->setGeometry(10, 60, 120, 22);
@@ -65,11 +66,30 @@ private:
             loop.exec();
             break;
         }
+        case Behaviour::ModalWindow: {
+            // Like the preview: a modal window of its own, closed by the user.
+            QDialog preview(this);
+            auto* box = new QLineEdit(&preview);
+            QTimer::singleShot(0, &preview, [&preview, box] {
+                if (QTest::qWaitForWindowActive(&preview)) {
+                    box->setFocus();
+                }
+                preview.close();
+            });
+            preview.exec();
+            break;
+        }
         case Behaviour::Record:
             break;
         }
     }
 };
+
+// After a run no control of the screen has the focus: nothing, or the window itself.
+bool noControlFocused(const QWidget& screen) {
+    const QWidget* focused = QApplication::focusWidget();
+    return focused == nullptr || focused == &screen;
+}
 
 QString screenshotPath(const QString& name) {
     const QString folder =
@@ -88,6 +108,7 @@ private Q_SLOTS:
     void bareScreenButtonsDoNothing();
     void runCommitsTheHalfTypedValueAndLeavesNoFocus();
     void secondClickDuringARunIsRefused();
+    void noControlFocusedWhenTheScreenIsActiveAgain();
     void handlerThatThrowsIsShownAndTheScreenStaysOpen();
     void handlerThatAbortsEndsSilently();
     void oneHandlerTellsTheButtonsApartBySender();
@@ -193,7 +214,7 @@ void TestPrintForm::runCommitsTheHalfTypedValueAndLeavesNoFocus() {
     QTest::mouseClick(screen.B_Visualiza, Qt::LeftButton);
     QCOMPARE(screen.filterSeenByRun, QStringList{QStringLiteral("Filial")});
     QCOMPARE(screen.focusDuringRun, QList<QWidget*>{nullptr});
-    QCOMPARE(QApplication::focusWidget(), nullptr);
+    QVERIFY(noControlFocused(screen));
     QVERIFY(screen.isActiveWindow());
 
     // The numeric box commits too.
@@ -202,8 +223,32 @@ void TestPrintForm::runCommitsTheHalfTypedValueAndLeavesNoFocus() {
     QTest::mouseClick(screen.B_Imprime, Qt::LeftButton);
     QCOMPARE(screen.committedNumber, 42.0);
     QCOMPARE(screen.senders.size(), 2);
-    QCOMPARE(QApplication::focusWidget(), nullptr);
+    QVERIFY(noControlFocused(screen));
     NumberFormat::resetToSystem();
+}
+
+void TestPrintForm::noControlFocusedWhenTheScreenIsActiveAgain() {
+    ReportScreen screen;
+    screen.behaviour = ReportScreen::Behaviour::ModalWindow;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    screen.filter->setFocus();
+    QTest::mouseClick(screen.B_Visualiza, Qt::LeftButton);
+    QTRY_VERIFY(screen.isActiveWindow());
+    QVERIFY2(noControlFocused(screen), qPrintable(QApplication::focusWidget()->objectName()));
+
+    // Another program's window comes and goes.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    screen.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    QVERIFY(noControlFocused(screen));
+
+    // Enter then starts the tab order, as before any control had the focus.
+    QTest::keyClick(&screen, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), screen.filter);
 }
 
 void TestPrintForm::secondClickDuringARunIsRefused() {

@@ -70,6 +70,19 @@ void doubleClick(QTableView* grid, const QModelIndex& index) {
     QApplication::sendEvent(grid->viewport(), &second);
 }
 
+// Counts the times a window is shown.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(QWidget* window) { window->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        count += event->type() == QEvent::Show ? 1 : 0;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 class TestPesquisaGlobal7Report : public QObject {
@@ -89,6 +102,9 @@ private Q_SLOTS:
     void oneRowLeftByACheckBoxStaysAndReturnsUnmarked();
     void searchLeavingOneRowClosesAtOnce_data();
     void searchLeavingOneRowClosesAtOnce();
+    void narrowedToOneRowByTheDialogStaysOpen_data();
+    void narrowedToOneRowByTheDialogStaysOpen();
+    void ticksSurviveMinimiseRestoreAndReshow();
     void noRowMarkedGivesAnEmptyList();
     void doubleClickReturnsTheRowWithTheMarkedOnes();
     void selectionCommandsReturnToTheRememberedRow();
@@ -281,8 +297,6 @@ void TestPesquisaGlobal7Report::searchLeavingOneRowClosesAtOnce_data() {
     QTest::newRow("on show, multiple selection, unmarked")
         << QStringLiteral("SELECT 0 SEL, ID, NOME") + fromTable + QStringLiteral(" WHERE ID = 2") << true
         << "" << QStringList{"2"};
-    QTest::newRow("on show, the word kept from before")
-        << QStringLiteral("SELECT ID, NOME") + fromTable << false << "pequeno" << QStringList{"3"};
 }
 
 void TestPesquisaGlobal7Report::searchLeavingOneRowClosesAtOnce() {
@@ -292,10 +306,84 @@ void TestPesquisaGlobal7Report::searchLeavingOneRowClosesAtOnce() {
     QFETCH(QStringList, expected);
     dialog->Word_Search->setText(word);
     bool scriptRan = false;
+    ShowCounter shows(dialog.get());
     const Result result =
         openWhile([&scriptRan](TF_PesquisaGlobal7Report&) { scriptRan = true; }, sql, multiple);
     QVERIFY(!scriptRan);
+    QCOMPARE(shows.count, 0); // a statement of one row is answered without showing the dialog
     QCOMPARE(result, Result(expected));
+}
+
+void TestPesquisaGlobal7Report::narrowedToOneRowByTheDialogStaysOpen_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("listed");
+    QTest::newRow("the word kept from before") << QStringLiteral("SELECT ID, NOME") + fromTable << "pequeno"
+                                               << "3";
+    QTest::newRow("the state filter") << QStringLiteral("SELECT 0 SEL, ID, NOME, ATIVO") + fromTable +
+                                             QStringLiteral(" WHERE ID BETWEEN 2 AND 3")
+                                      << ""
+                                      << "2";
+}
+
+void TestPesquisaGlobal7Report::narrowedToOneRowByTheDialogStaysOpen() {
+    QFETCH(QString, sql);
+    QFETCH(QString, word);
+    QFETCH(QString, listed);
+    dialog->Word_Search->setText(word);
+    // Twice: the second opening, with the same word kept, is no more locked out than the first.
+    for (int opening = 0; opening < 2; ++opening) {
+        bool shown = false;
+        const Result result = openWhile(
+            [&](TF_PesquisaGlobal7Report& d) {
+                shown = true;
+                QCOMPARE(ids(d), listed);
+                QCOMPARE(d.cdsMain.recNo(), 1);
+                QCOMPARE(QApplication::focusWidget(), d.Word_Search);
+                QCOMPARE(d.Word_Search->selectedText(), word);
+                // The user can now widen the listing: a cleared word, or the other state ticked.
+                if (d.chkInativos->isVisible()) {
+                    QTest::mouseClick(d.chkInativos, Qt::LeftButton);
+                } else {
+                    QTest::keyClick(d.Word_Search, Qt::Key_Delete);
+                    QTest::keyClick(d.Word_Search, Qt::Key_Return);
+                }
+                QVERIFY(d.isVisible());
+                QVERIFY(d.cdsMain.recordCount() > 1);
+                QTest::mouseClick(d.B_OK, Qt::LeftButton);
+            },
+            sql, sql.contains(QStringLiteral("0 SEL")));
+        QVERIFY(shown);
+        QVERIFY(result.has_value());
+        dialog->Word_Search->setText(word);
+    }
+}
+
+void TestPesquisaGlobal7Report::ticksSurviveMinimiseRestoreAndReshow() {
+    const Result result = openWhile(
+        [](TF_PesquisaGlobal7Report& d) {
+            QCOMPARE(ids(d), QStringLiteral("1,2,3,4,5"));
+            tick(d, 0);
+            tick(d, 2);
+            QCOMPARE(marks(d), QStringLiteral("10100"));
+            d.Word_Search->setText(QStringLiteral("typed meanwhile"));
+            const QStringList lines = d.query.lines();
+            d.showMinimized();
+            QTest::qWait(20);
+            d.showNormal();
+            QTest::qWait(20);
+            d.show();
+            d.raise();
+            d.activateWindow();
+            QTest::qWait(20);
+            QVERIFY(d.isVisible());
+            QCOMPARE(marks(d), QStringLiteral("10100"));
+            QCOMPARE(d.query.lines(), lines); // no search ran again
+            QCOMPARE(d.Word_Search->text(), QStringLiteral("typed meanwhile"));
+            QTest::mouseClick(d.B_OK, Qt::LeftButton);
+        },
+        QStringLiteral("SELECT 0 SEL, ID, NOME") + fromTable + QStringLiteral(" WHERE ID <= 5"), true);
+    QCOMPARE(result, Result(QStringList{"1", "3"}));
 }
 
 void TestPesquisaGlobal7Report::noRowMarkedGivesAnEmptyList() {
