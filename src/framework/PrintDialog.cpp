@@ -2,6 +2,8 @@
 
 #include "platform/report/Report.h"
 
+#include "platform/core/PlatformPaths.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -14,14 +16,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QStandardPaths>
 
 namespace r208::framework {
 
 namespace {
 
+// The documents folder, created on a fresh machine that has none yet; the home folder when
+// it cannot be: proposing a file in a folder that does not exist fails the first print.
 QString documentsFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return PlatformPaths::outputFolder();
 }
 
 PrintDialog::Handler& handler() {
