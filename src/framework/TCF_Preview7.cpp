@@ -355,8 +355,9 @@ void TCF_Preview7::Execute(report::Report* Report) {
 }
 
 void TCF_Preview7::done(int result) {
-    endShowing();
     QDialog::done(result);
+    // After the window has hidden: the page box leaving with it may still ask for a page.
+    endShowing();
 }
 
 void TCF_Preview7::endShowing() {
@@ -364,7 +365,6 @@ void TCF_Preview7::endShowing() {
     // after the close, and keep every page until its next run.
     ppViewer1->cancelGeneration();
     if (report::Report* report = ppViewer1->report()) {
-        ppViewer1->setReport(nullptr);
         report->resetPages();
     }
 }

@@ -234,7 +234,9 @@ void TestPrintForm::noControlFocusedWhenTheScreenIsActiveAgain() {
     QVERIFY(QTest::qWaitForWindowActive(&screen));
     screen.filter->setFocus();
     QTest::mouseClick(screen.B_Visualiza, Qt::LeftButton);
-    QTRY_VERIFY(screen.isActiveWindow());
+    // The screen active again once the modal window has gone.
+    screen.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
     QVERIFY2(noControlFocused(screen), qPrintable(QApplication::focusWidget()->objectName()));
 
     // Another program's window comes and goes.

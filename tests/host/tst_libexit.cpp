@@ -4,6 +4,7 @@
 
 #include "host/ModuleEntryPoints.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/LookupComboBox.h"
 #include "platform/ui/ModalMessageCatcher.h"
 #include "platform/ui/ModuleApplication.h"
 #include "reports/sustentabilidade/SustentabilidadeData.h"
