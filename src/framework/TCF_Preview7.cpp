@@ -33,8 +33,6 @@ namespace {
 
 constexpr QColor kNavy(0, 0, 128);
 constexpr int kPageScrollLines = 10;
-// Any page number a report can have (an int), with a minus sign.
-constexpr int kPageNumberDigits = 10;
 
 struct ZoomItem {
     const char* text;
@@ -227,7 +225,6 @@ void TCF_Preview7::buildPagingGroup() {
     NumEdit1->SetValue(1);
     // Page numbers of long reports need more digits than the box is wide: it scrolls.
     NumEdit1->SetScrollsText(true);
-    NumEdit1->setMaxLength(kPageNumberDigits);
     NumEdit1->installEventFilter(this);
 
     Label2 = navyLabel(Panel2, QStringLiteral("Label2"), QStringLiteral("Paginação"), QPoint(53, 2));

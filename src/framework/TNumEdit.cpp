@@ -244,7 +244,7 @@ void TNumEdit::passKeyToEditBox(QChar key) {
     const NumberEditState state{text(), start, static_cast<int>(selectedText().size())};
     // Unless told to scroll, the box takes no more characters than fit its width.
     const QString typed = NumberKeyPipeline::typeKey(state, key).text;
-    if (scrollsText_ ? typed.size() <= maxLength() : fitsWidth(typed)) {
+    if (scrollsText_ || fitsWidth(typed)) {
         insert(QString(key));
     }
 }

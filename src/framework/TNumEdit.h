@@ -36,7 +36,7 @@ public:
     double Value() const;
     void SetValue(double value);
     // Off (the default): the box takes no more characters than fit its width. On: it takes
-    // up to its maximum length and scrolls its text while focused.
+    // as many as its maximum length allows and scrolls its text while focused.
     bool ScrollsText() const noexcept { return scrollsText_; }
     void SetScrollsText(bool scrolls) { scrollsText_ = scrolls; }
 

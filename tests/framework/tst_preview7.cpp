@@ -590,7 +590,8 @@ void Preview7Test::boxShowsThePageShownAfterEveryGoTo() {
 
 void Preview7Test::pageOfALongReportCanBeTyped() {
     constexpr int pages = 1234;
-    fixture_.setRows(ReportFixture::rowsPerPage * pages);
+    // Full pages, then a last one with a few rows and the summary.
+    fixture_.setRows(ReportFixture::rowsPerPage * (pages - 1) + 10);
     runShowing(
         [&] {
             typeIntoPageBox(QStringLiteral("1234"));
@@ -606,8 +607,15 @@ void Preview7Test::pageOfALongReportCanBeTyped() {
 }
 
 void Preview7Test::closingStopsGenerationAndFreesThePages() {
-    constexpr int pages = 4000;
+    constexpr int pages = 6000;
     fixture_.setRows(ReportFixture::rowsPerPage * pages);
+    // A first showing closed at once fills what stays after any run (fonts, glyph caches).
+    QTimer::singleShot(0, window_.get(), [this] {
+        static_cast<void>(QTest::qWaitForWindowActive(window_.get()));
+        window_->close();
+    });
+    window_->Execute(fixture_.report.get());
+
     const size_t before = heapInUse();
     size_t atClose = 0;
     int generatedAtClose = 0;
@@ -615,14 +623,14 @@ void Preview7Test::closingStopsGenerationAndFreesThePages() {
         const auto closeAfter = qScopeGuard([this] { window_->close(); });
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
         // The viewer generates in the background to learn the page count.
-        QTRY_VERIFY_WITH_TIMEOUT(fixture_.report->generatedPageCount() >= 300, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(fixture_.report->generatedPageCount() >= 1000, 120000);
         QVERIFY(!fixture_.report->isGenerationComplete());
         generatedAtClose = fixture_.report->generatedPageCount();
         atClose = heapInUse();
     });
     QSignalSpy generations(fixture_.report.get(), &report::Report::beforePrint);
     window_->Execute(fixture_.report.get());
-    QVERIFY(generatedAtClose >= 300);
+    QVERIFY(generatedAtClose >= 1000);
     QVERIFY(!viewer_->isGenerating());
     QCOMPARE(fixture_.report->generatedPageCount(), 0); // the pages are gone at once
     QTest::qWait(300);                                  // the event loop turns on
@@ -630,10 +638,10 @@ void Preview7Test::closingStopsGenerationAndFreesThePages() {
     QCOMPARE(generations.count(), 1);
 #if !defined(__SANITIZE_ADDRESS__)
     const size_t grown = atClose > before ? atClose - before : 0;
-    QVERIFY2(grown > 1000000, qPrintable(QStringLiteral("pages took %1 bytes").arg(grown)));
+    QVERIFY2(grown > 4000000, qPrintable(QStringLiteral("pages took %1 bytes").arg(grown)));
     const size_t after = heapInUse();
     QVERIFY2(
-        after < before + grown / 4,
+        after < before + grown / 5,
         qPrintable(QStringLiteral("before %1, at close %2, after %3").arg(before).arg(atClose).arg(after)));
 #endif
 }

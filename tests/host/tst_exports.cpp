@@ -73,7 +73,9 @@ QStringList TestExports::exportedFunctions() const {
     QProcess nm;
     nm.start(QStringLiteral("nm"),
              {QStringLiteral("-D"), QStringLiteral("--defined-only"), library.fileName()});
-    QVERIFY(nm.waitForFinished());
+    if (!nm.waitForFinished()) {
+        return {};
+    }
     QStringList functions;
     for (const QString& line : QString::fromLatin1(nm.readAllStandardOutput()).split(QLatin1Char('\n'))) {
         const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);

@@ -40,8 +40,9 @@ void TestPlatformPaths::cleanup() {
 void TestPlatformPaths::missingDocumentsFolderIsCreated() {
     const QString documents = home->filePath(QStringLiteral("Documents"));
     QVERIFY(!QFileInfo::exists(documents));
-    QCOMPARE(QDir(PlatformPaths::outputFolder()).canonicalPath(), QDir(documents).canonicalPath());
+    const QString proposed = PlatformPaths::outputFolder();
     QVERIFY(QFileInfo(documents).isDir());
+    QCOMPARE(QDir(proposed).canonicalPath(), QDir(documents).canonicalPath());
 }
 
 void TestPlatformPaths::uncreatableDocumentsFolderGivesHome() {
