@@ -44,7 +44,8 @@ int keyCodeOf(QChar key) {
         return Qt::Key_Backspace;
     }
     const QChar upper = key.toUpper();
-    return upper.unicode() >= 0x20 && upper.unicode() <= 0xff ? upper.unicode() : Qt::Key_unknown;
+    return upper.unicode() >= 0x20 && upper.unicode() <= 0xff ? upper.unicode()
+                                                              : static_cast<int>(Qt::Key_unknown);
 }
 
 bool isEnterKey(const QKeyEvent* event) {
