@@ -14,14 +14,14 @@ int PagedOutput::paint(Report& report, QPagedPaintDevice& device, int first, int
     if (!painter.begin(&device)) {
         throw IoError(QStringLiteral("Não foi possível iniciar a impressão do relatório"));
     }
-    const double scale = PageRenderer::scaleFor(device.logicalDpiX());
+    // One renderer for every page, so that a text shaped for this device is shaped once.
+    PageRenderer renderer(report.document(), PageRenderer::scaleFor(device.logicalDpiX()));
     int painted = 0;
     for (int number = std::max(first, 1); (last <= 0 || number <= last) && report.hasPage(number); ++number) {
         if (painted > 0 && !device.newPage()) {
             painter.end();
             throw IoError(QStringLiteral("Não foi possível iniciar a página %1").arg(number));
         }
-        PageRenderer renderer(report.document(), scale);
         renderer.paint(painter, report.page(number));
         if (discard) {
             report.discardPage(number);

@@ -33,6 +33,7 @@ DrawCommand TextElement::run(const QString& line, Micrometres width, Micrometres
     command.resource = fontIndex_;
     command.color = color_.rgba();
     command.text = line;
+    command.shaped = context.measurer.shape(fontIndex_, line);
     command.x = alignedX(width);
     command.baseline = lineTop + metrics.ascent;
     command.box = {box().left, lineTop, box().width, std::max(box().height, metrics.lineHeight)};

@@ -20,15 +20,17 @@ void TextMeasurer::setFont(quint16 index, const ReportFont& font) {
     if (entries_.size() <= index) {
         entries_.resize(index + 1u);
     }
+    shapes_.setFont(index, referenceFont(font), &referenceDevice_);
+    const QFontMetricsF& fontMetrics = shapes_.fontMetrics(index);
     Entry& target = entries_[index];
-    target.fontMetrics = std::make_unique<QFontMetricsF>(font.toQFont(font.pointSize), &referenceDevice_);
-    target.metrics.ascent = toMicrometres(target.fontMetrics->ascent());
-    target.metrics.descent = toMicrometres(target.fontMetrics->descent());
-    target.metrics.lineHeight = toMicrometres(target.fontMetrics->lineSpacing());
+    target.registered = true;
+    target.metrics.ascent = toMicrometres(fontMetrics.ascent());
+    target.metrics.descent = toMicrometres(fontMetrics.descent());
+    target.metrics.lineHeight = toMicrometres(fontMetrics.lineSpacing());
 }
 
 const TextMeasurer::Entry& TextMeasurer::entry(quint16 font) const {
-    if (font >= entries_.size() || !entries_[font].fontMetrics) {
+    if (font >= entries_.size() || !entries_[font].registered) {
         throw Error(QStringLiteral("Fonte %1 não registrada para medição").arg(font));
     }
     return entries_[font];
@@ -38,28 +40,38 @@ const TextMeasurer::FontMetrics& TextMeasurer::metrics(quint16 font) const {
     return entry(font).metrics;
 }
 
+double TextMeasurer::advance(quint16 font, const QString& text) const {
+    return shapes_.advance(font, text);
+}
+
 Micrometres TextMeasurer::width(quint16 font, const QString& text) const {
-    return toMicrometres(entry(font).fontMetrics->horizontalAdvance(text));
+    entry(font);
+    return toMicrometres(advance(font, text));
+}
+
+std::shared_ptr<const ShapedText> TextMeasurer::shape(quint16 font, const QString& text) const {
+    entry(font);
+    return shapes_.shape(font, text);
 }
 
 QStringList TextMeasurer::wrap(quint16 font, const QString& text, Micrometres width) const {
-    const Entry& measured = entry(font);
+    entry(font);
     const double widthPx = width * referenceDpi / double(micrometresPerInch);
     QStringList lines;
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
     for (const QString& paragraph : paragraphs) {
-        wrapParagraph(measured, paragraph, widthPx, lines);
+        wrapParagraph(font, paragraph, widthPx, lines);
     }
     return lines;
 }
 
-void TextMeasurer::wrapParagraph(const Entry& measured, const QString& paragraph, double widthPx,
+void TextMeasurer::wrapParagraph(quint16 font, const QString& paragraph, double widthPx,
                                  QStringList& lines) const {
     QString trimmed = paragraph;
     if (trimmed.endsWith(QLatin1Char('\r'))) {
         trimmed.chop(1);
     }
-    if (measured.fontMetrics->horizontalAdvance(trimmed) <= widthPx) {
+    if (advance(font, trimmed) <= widthPx) {
         lines.append(trimmed);
         return;
     }
@@ -67,7 +79,7 @@ void TextMeasurer::wrapParagraph(const Entry& measured, const QString& paragraph
     QString current;
     for (const QString& word : words) {
         const QString candidate = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
-        if (measured.fontMetrics->horizontalAdvance(candidate) <= widthPx) {
+        if (advance(font, candidate) <= widthPx) {
             current = candidate;
             continue;
         }
@@ -75,10 +87,10 @@ void TextMeasurer::wrapParagraph(const Entry& measured, const QString& paragraph
             lines.append(current);
             current.clear();
         }
-        if (measured.fontMetrics->horizontalAdvance(word) <= widthPx) {
+        if (advance(font, word) <= widthPx) {
             current = word;
         } else {
-            breakWord(measured, word, widthPx, lines, current);
+            breakWord(font, word, widthPx, lines, current);
         }
     }
     if (!current.isEmpty() || words.isEmpty()) {
@@ -86,12 +98,12 @@ void TextMeasurer::wrapParagraph(const Entry& measured, const QString& paragraph
     }
 }
 
-void TextMeasurer::breakWord(const Entry& measured, const QString& word, double widthPx, QStringList& lines,
+void TextMeasurer::breakWord(quint16 font, const QString& word, double widthPx, QStringList& lines,
                              QString& current) const {
     QString piece;
     for (const QChar character : word) {
         const QString candidate = piece + character;
-        if (!piece.isEmpty() && measured.fontMetrics->horizontalAdvance(candidate) > widthPx) {
+        if (!piece.isEmpty() && advance(font, candidate) > widthPx) {
             lines.append(piece);
             piece = QString(character);
         } else {

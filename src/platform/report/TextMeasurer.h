@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/report/ReportFont.h"
+#include "platform/report/ShapedTextCache.h"
 #include "platform/report/Units.h"
 
-#include <QFontMetricsF>
 #include <QImage>
 #include <QStringList>
 #include <memory>
@@ -13,11 +13,16 @@ namespace r208::report {
 
 // Measures text once, at a fixed high reference resolution that belongs to no output
 // device, so that the screen, the printer and the PDF file break lines in the same places.
+// Each text is shaped once (see ShapedTextCache): wrapping measures with the cached
+// advances and the runs it places carry their glyphs to the renderer.
 class TextMeasurer {
 public:
     static constexpr int referenceDpi = 1200;
 
     TextMeasurer();
+    // The cache keeps the address of the reference device.
+    TextMeasurer(const TextMeasurer&) = delete;
+    TextMeasurer& operator=(const TextMeasurer&) = delete;
 
     struct FontMetrics {
         Micrometres ascent = 0;
@@ -27,26 +32,32 @@ public:
 
     // Fonts are addressed by the index they have in the document's font table.
     void setFont(quint16 index, const ReportFont& font);
+    // The font a run of that report font is shaped with at the reference resolution.
+    static QFont referenceFont(const ReportFont& font) { return font.toQFont(font.pointSize); }
     const FontMetrics& metrics(quint16 font) const;
     Micrometres width(quint16 font, const QString& text) const;
     // Greedy word wrap into lines no wider than width; a word wider than a whole line is
     // broken between characters. Explicit line breaks are kept.
     QStringList wrap(quint16 font, const QString& text, Micrometres width) const;
+    // The line shaped at the reference resolution, to be drawn by the renderer.
+    std::shared_ptr<const ShapedText> shape(quint16 font, const QString& text) const;
 
 private:
     struct Entry {
-        std::unique_ptr<QFontMetricsF> fontMetrics;
+        bool registered = false;
         FontMetrics metrics;
     };
     const Entry& entry(quint16 font) const;
-    void wrapParagraph(const Entry& entry, const QString& paragraph, double widthPx,
-                       QStringList& lines) const;
-    void breakWord(const Entry& entry, const QString& word, double widthPx, QStringList& lines,
+    double advance(quint16 font, const QString& text) const;
+    void wrapParagraph(quint16 font, const QString& paragraph, double widthPx, QStringList& lines) const;
+    void breakWord(quint16 font, const QString& word, double widthPx, QStringList& lines,
                    QString& current) const;
     Micrometres toMicrometres(double referencePixels) const;
 
     QImage referenceDevice_;
     std::vector<Entry> entries_;
+    // Measuring is logically const; the cache only remembers what it already worked out.
+    mutable ShapedTextCache shapes_;
 };
 
 } // namespace r208::report

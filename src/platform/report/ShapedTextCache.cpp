@@ -1,0 +1,108 @@
+#include "platform/report/ShapedTextCache.h"
+
+#include "platform/core/Error.h"
+
+#include <QHashFunctions>
+#include <QTextLayout>
+#include <limits>
+
+namespace r208::report {
+
+std::size_t ShapedTextCache::KeyHash::operator()(const Key& key) const noexcept {
+    return qHash(key.text, key.slot);
+}
+
+ShapedTextCache::ShapedTextCache(std::size_t capacity)
+    : capacity_(std::max<std::size_t>(capacity, 1)) {}
+
+void ShapedTextCache::setFont(quint16 slot, const QFont& font, QPaintDevice* device) {
+    if (fonts_.size() <= slot) {
+        fonts_.resize(slot + 1u);
+    }
+    Font& target = fonts_[slot];
+    target.font = font;
+    target.device = device;
+    target.metrics =
+        device ? std::make_unique<QFontMetricsF>(font, device) : std::make_unique<QFontMetricsF>(font);
+    // Texts shaped with the font this slot had before must not be handed out for the new one.
+    std::erase_if(recent_, [slot](const auto& item) { return item.first.slot == slot; });
+    std::erase_if(older_, [slot](const auto& item) { return item.first.slot == slot; });
+}
+
+bool ShapedTextCache::hasFont(quint16 slot) const {
+    return slot < fonts_.size() && fonts_[slot].metrics;
+}
+
+const ShapedTextCache::Font& ShapedTextCache::font(quint16 slot) const {
+    if (!hasFont(slot)) {
+        throw Error(QStringLiteral("Fonte %1 não registrada para medição").arg(slot));
+    }
+    return fonts_[slot];
+}
+
+const QFontMetricsF& ShapedTextCache::fontMetrics(quint16 slot) const {
+    return *font(slot).metrics;
+}
+
+ShapedTextCache::Entry& ShapedTextCache::entry(quint16 slot, const QString& text) {
+    Key key{slot, text};
+    if (auto found = recent_.find(key); found != recent_.end()) {
+        return found->second;
+    }
+    auto kept = older_.extract(key);
+    if (recent_.size() >= capacity_) {
+        older_ = std::move(recent_);
+        recent_.clear();
+    }
+    if (!kept.empty()) {
+        return recent_.insert(std::move(kept)).position->second;
+    }
+    Entry fresh;
+    fresh.advance = font(slot).metrics->horizontalAdvance(text);
+    return recent_.emplace(std::move(key), std::move(fresh)).first->second;
+}
+
+double ShapedTextCache::advance(quint16 slot, const QString& text) {
+    return entry(slot, text).advance;
+}
+
+std::shared_ptr<const ShapedText> ShapedTextCache::shape(quint16 slot, const QString& text) {
+    Entry& found = entry(slot, text);
+    if (!found.shaped) {
+        found.shaped = glyphsOf(font(slot), text, found.advance);
+    }
+    return found.shaped;
+}
+
+std::shared_ptr<const ShapedText> ShapedTextCache::glyphsOf(const Font& font, const QString& text,
+                                                            double advance) const {
+    auto shaped = std::make_shared<ShapedText>();
+    shaped->advance = advance;
+    if (text.isEmpty()) {
+        return shaped;
+    }
+    QTextLayout layout(text, font.font, font.device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(std::numeric_limits<int>::max()); // clamped to the widest a line can be
+    line.setPosition({0, 0});
+    layout.endLayout();
+    // Glyph positions come relative to the line's top; the runs are drawn from the baseline.
+    const QPointF toBaseline(0, -line.ascent());
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    shaped->runs.reserve(runs.size());
+    for (QGlyphRun run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& position : positions) {
+            position += toBaseline;
+        }
+        run.setPositions(positions);
+        shaped->runs.push_back(std::move(run));
+    }
+    return shaped;
+}
+
+} // namespace r208::report

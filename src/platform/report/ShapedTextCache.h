@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/report/ShapedText.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QString>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class QPaintDevice;
+
+namespace r208::report {
+
+// Shapes each text once per font: measuring, wrapping and painting ask the same cache, so a
+// cell's text is shaped one time however often it is measured and drawn. Fonts are
+// addressed by a slot number; a slot belongs to one font on one device resolution.
+//
+// The cache is bounded: it holds the texts of the current generation of entries and of the
+// one before; when the current one is full it becomes the old one and the older is dropped,
+// so texts that keep coming back stay and one-off texts pass through. Shaped texts are
+// handed out as shared pointers and stay valid after they leave the cache.
+class ShapedTextCache {
+public:
+    static constexpr std::size_t defaultCapacity = 4096;
+
+    explicit ShapedTextCache(std::size_t capacity = defaultCapacity);
+
+    // device gives the resolution (null: the screen's); it must outlive the cache's use.
+    void setFont(quint16 slot, const QFont& font, QPaintDevice* device);
+    bool hasFont(quint16 slot) const;
+    const QFontMetricsF& fontMetrics(quint16 slot) const;
+
+    // What QFontMetricsF::horizontalAdvance gives, in device pixels.
+    double advance(quint16 slot, const QString& text);
+    // The text with its glyph runs.
+    std::shared_ptr<const ShapedText> shape(quint16 slot, const QString& text);
+
+    std::size_t size() const noexcept { return recent_.size() + older_.size(); }
+
+private:
+    struct Key {
+        quint16 slot;
+        QString text;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const noexcept;
+    };
+    struct Entry {
+        double advance = 0;
+        std::shared_ptr<const ShapedText> shaped; // null until asked for
+    };
+    struct Font {
+        QFont font;
+        QPaintDevice* device = nullptr;
+        std::unique_ptr<QFontMetricsF> metrics;
+    };
+
+    const Font& font(quint16 slot) const;
+    Entry& entry(quint16 slot, const QString& text);
+    std::shared_ptr<const ShapedText> glyphsOf(const Font& font, const QString& text, double advance) const;
+
+    std::size_t capacity_;
+    std::vector<Font> fonts_;
+    std::unordered_map<Key, Entry, KeyHash> recent_;
+    std::unordered_map<Key, Entry, KeyHash> older_;
+};
+
+} // namespace r208::report

@@ -1,0 +1,207 @@
+#include "ReportFixture.h"
+
+#include "platform/report/PageRenderer.h"
+#include "platform/report/ShapedTextCache.h"
+#include "platform/report/TextMeasurer.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+using namespace r208::report;
+
+namespace {
+
+QImage deviceAt(int dpi, QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    image.fill(Qt::white);
+    return image;
+}
+
+QFont arial(double points) {
+    return ReportFont{}.toQFont(points);
+}
+
+// The page as drawText draws each run on its own, the way every run was drawn before the
+// renderer drew glyph runs: the reference the renderer must match to the pixel.
+QImage drawnRunByRun(const Document& document, const Page& page, int dpi, QSize size) {
+    QImage image = deviceAt(dpi, size);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    const double scale = PageRenderer::scaleFor(dpi);
+    for (const DrawCommand& command : page.commands()) {
+        if (command.kind == DrawCommand::Kind::Text) {
+            const ReportFont& font = document.fonts()[command.resource];
+            const double pixels = font.pointSize * micrometresPerInch / 72.0 * scale;
+            painter.setFont(font.toQFont(pixels * 72.0 / dpi));
+            painter.setPen(QColor::fromRgba(command.color));
+            painter.save();
+            if (command.clip) {
+                painter.setClipRect(QRectF(command.box.left * scale, command.box.top * scale,
+                                           command.box.width * scale, command.box.height * scale));
+            }
+            painter.drawText(QPointF(command.x * scale, command.baseline * scale), command.text);
+            painter.restore();
+        } else if (command.kind == DrawCommand::Kind::FillRect) {
+            painter.fillRect(QRectF(command.box.left * scale, command.box.top * scale,
+                                    command.box.width * scale, command.box.height * scale),
+                             QColor::fromRgba(command.color));
+        }
+    }
+    return image;
+}
+
+QImage drawnByRenderer(const Document& document, const Page& page, int dpi, QSize size) {
+    QImage image = deviceAt(dpi, size);
+    QPainter painter(&image);
+    PageRenderer renderer(document, PageRenderer::scaleFor(dpi));
+    renderer.paint(painter, page);
+    return image;
+}
+
+int differingPixels(const QImage& a, const QImage& b) {
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            count += a.pixel(x, y) != b.pixel(x, y);
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+class ShapingTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void advanceIsWhatTheFontMetricsGive_data();
+    void advanceIsWhatTheFontMetricsGive();
+    void eachTextIsShapedOnce();
+    void theCacheStaysWithinItsBoundAndHandedOutRunsSurvive();
+    void aFontChangeDropsTheTextsShapedWithTheOldOne();
+    void runsCarryTheGlyphsTheyWereMeasuredWith();
+    void rendererDrawsThePixelsOfRunByRunText_data();
+    void rendererDrawsThePixelsOfRunByRunText();
+};
+
+void ShapingTest::advanceIsWhatTheFontMetricsGive_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("points");
+    QTest::newRow("empty") << QString() << 8.0;
+    QTest::newRow("kerned pair") << QStringLiteral("AVATAR To") << 7.0;
+    QTest::newRow("accents") << QStringLiteral("Rondonópolis, Cuiabá, São João") << 7.0;
+    QTest::newRow("trailing spaces") << QStringLiteral("Fazenda 12   ") << 6.0;
+    QTest::newRow("digits") << QStringLiteral("101.201.301-11") << 10.0;
+}
+
+void ShapingTest::advanceIsWhatTheFontMetricsGive() {
+    QFETCH(QString, text);
+    QFETCH(double, points);
+    QImage device = deviceAt(TextMeasurer::referenceDpi, {1, 1});
+    ShapedTextCache cache;
+    cache.setFont(0, arial(points), &device);
+    const QFontMetricsF metrics(arial(points), &device);
+    QCOMPARE(cache.advance(0, text), metrics.horizontalAdvance(text));
+    // Asked again, from the cache, and with the glyphs.
+    QCOMPARE(cache.advance(0, text), metrics.horizontalAdvance(text));
+    QCOMPARE(cache.shape(0, text)->advance, metrics.horizontalAdvance(text));
+    // The glyph runs end where the advance says the text ends (within QFixed rounding).
+    const auto shaped = cache.shape(0, text);
+    int glyphs = 0;
+    for (const QGlyphRun& run : shaped->runs) {
+        glyphs += run.glyphIndexes().size();
+        QCOMPARE(run.positions().size(), run.glyphIndexes().size());
+        for (const QPointF& position : run.positions()) {
+            QCOMPARE(position.y(), 0.0); // on the baseline
+            QVERIFY(position.x() >= 0 && position.x() < metrics.horizontalAdvance(text));
+        }
+    }
+    QCOMPARE(glyphs, text.size()); // one glyph per character: these texts have no ligatures
+}
+
+void ShapingTest::eachTextIsShapedOnce() {
+    QImage device = deviceAt(TextMeasurer::referenceDpi, {1, 1});
+    ShapedTextCache cache;
+    cache.setFont(0, arial(7), &device);
+    cache.setFont(1, arial(9), &device);
+    const auto first = cache.shape(0, QStringLiteral("Fazenda 7"));
+    QCOMPARE(cache.shape(0, QStringLiteral("Fazenda 7")).get(), first.get());
+    QVERIFY(cache.shape(1, QStringLiteral("Fazenda 7")).get() != first.get());
+    QVERIFY(cache.shape(1, QStringLiteral("Fazenda 7"))->advance > first->advance);
+    QCOMPARE(cache.size(), std::size_t(2));
+}
+
+void ShapingTest::theCacheStaysWithinItsBoundAndHandedOutRunsSurvive() {
+    QImage device = deviceAt(TextMeasurer::referenceDpi, {1, 1});
+    constexpr std::size_t capacity = 16;
+    ShapedTextCache cache(capacity);
+    cache.setFont(0, arial(7), &device);
+    const auto kept = cache.shape(0, QStringLiteral("MT"));
+    const auto dropped = cache.shape(0, QStringLiteral("once"));
+    for (int i = 0; i < 200; ++i) {
+        cache.advance(0, QString::number(i));
+        QVERIFY(cache.size() <= 2 * capacity);
+        // A text that keeps coming back stays; a one-off text is dropped in time.
+        QCOMPARE(cache.shape(0, QStringLiteral("MT")).get(), kept.get());
+    }
+    QVERIFY(cache.shape(0, QStringLiteral("once")).get() != dropped.get());
+    // What was handed out before stays whole.
+    QCOMPARE(dropped->runs.size(), std::size_t(1));
+    QCOMPARE(dropped->runs.front().glyphIndexes().size(), 4);
+}
+
+void ShapingTest::aFontChangeDropsTheTextsShapedWithTheOldOne() {
+    QImage device = deviceAt(TextMeasurer::referenceDpi, {1, 1});
+    ShapedTextCache cache;
+    cache.setFont(0, arial(7), &device);
+    const double small = cache.advance(0, QStringLiteral("Novilha"));
+    cache.setFont(0, arial(14), &device);
+    QCOMPARE(cache.advance(0, QStringLiteral("Novilha")),
+             QFontMetricsF(arial(14), &device).horizontalAdvance(QStringLiteral("Novilha")));
+    QVERIFY(cache.advance(0, QStringLiteral("Novilha")) > small);
+    QVERIFY_THROWS_EXCEPTION(std::exception, cache.advance(3, QStringLiteral("x")));
+}
+
+void ShapingTest::runsCarryTheGlyphsTheyWereMeasuredWith() {
+    ReportFixture fixture;
+    fixture.setRows(30, 10, 3, numberedWords(25));
+    const Page& page = fixture.report->page(1);
+    const auto runs = page.texts();
+    QVERIFY(runs.size() > 30);
+    for (const DrawCommand* run : runs) {
+        QVERIFY2(run->shaped, qPrintable(run->text));
+        QVERIFY(!run->shaped->runs.empty());
+        const QRawFont font = run->shaped->runs.front().rawFont();
+        // Shaped at the measuring resolution: the font's pixel size is its points at 1200 dpi.
+        const ReportFont& reportFont = fixture.report->document().fonts()[run->resource];
+        QVERIFY(qAbs(font.pixelSize() - reportFont.pointSize * TextMeasurer::referenceDpi / 72.0) < 0.5);
+    }
+}
+
+void ShapingTest::rendererDrawsThePixelsOfRunByRunText_data() {
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("screen") << 96;
+    QTest::newRow("zoomed screen") << 150;
+    QTest::newRow("measuring resolution") << TextMeasurer::referenceDpi;
+}
+
+void ShapingTest::rendererDrawsThePixelsOfRunByRunText() {
+    QFETCH(int, dpi);
+    ReportFixture fixture;
+    // Wrapped lines, a clipped run (the long name), several fonts and rules between runs.
+    fixture.setRows(30, 10, 3, numberedWords(25) + QStringLiteral(" Wolkenkratzerbaugesellschaftsmitglied"));
+    const Page& page = fixture.report->page(1);
+    const Document& document = fixture.report->document();
+    // A4 at 1200 dpi is large; the top quarter of the page holds every kind of run.
+    const QSize size(qRound(8.27 * dpi), qRound(11.69 * dpi / 4));
+    const QImage expected = drawnRunByRun(document, page, dpi, size);
+    const QImage actual = drawnByRenderer(document, page, dpi, size);
+    QCOMPARE(actual.size(), expected.size());
+    QVERIFY(differingPixels(expected, deviceAt(dpi, size)) > 1000); // there is text to compare
+    QCOMPARE(differingPixels(actual, expected), 0);
+}
+
+QTEST_MAIN(ShapingTest)
+#include "tst_shaping.moc"
