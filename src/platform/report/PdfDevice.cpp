@@ -1,6 +1,7 @@
 #include "platform/report/PdfDevice.h"
 
 #include "platform/core/IoError.h"
+#include "platform/report/HeapRetention.h"
 #include "platform/report/OutputFile.h"
 #include "platform/report/PagedOutput.h"
 #include "platform/report/Report.h"
@@ -15,6 +16,7 @@ void PdfDevice::write(Report& report, const QString& fileName, int firstPage, in
     }
     OutputFile file(fileName);
     file.open();
+    const HeapRetention heap;
     {
         QPdfWriter writer(&file.device());
         writer.setResolution(1200);

@@ -2,6 +2,7 @@
 
 #include "platform/core/IoError.h"
 #include "platform/report/ArchiveWriter.h"
+#include "platform/report/HeapRetention.h"
 #include "platform/report/PagedOutput.h"
 #include "platform/report/PdfDevice.h"
 #include "platform/report/Report.h"
@@ -45,6 +46,7 @@ void PrinterDevice::printOnPrinter(const PrintSettings& settings) {
         throw IoError(QStringLiteral("Nenhuma impressora disponível para imprimir o relatório"));
     }
     configure(printer, settings);
+    const HeapRetention heap;
     PagedOutput::paint(report_, printer, settings.firstPage, settings.lastPage);
 }
 
