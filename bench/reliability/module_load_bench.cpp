@@ -1,15 +1,19 @@
 // Loading the module library and its first connect (DBSyncXE on a small embedded database),
-// against loading an empty library that links the same Qt modules and calling its one
-// function. This program makes the database, then runs each load in a fresh process that has
-// no Qt loaded yet (bench_dlopen), REPEAT times, and prints the median time and the largest
-// peak resident size of those processes:
+// against loading a library that links the same Qt modules, SQLite and OpenSSL and calls
+// into each. This program makes the database, then runs each load in a fresh process that
+// has no Qt loaded yet (bench_dlopen), REPEAT times, and prints the median time and the
+// largest peak resident size of those processes:
 //   bench_module_load MODULE_LIBRARY EMPTY_LIBRARY [REPEAT]
 //   prints "module milliseconds=M load_milliseconds=L peak_kb=K" and the same for "empty"
-//   (load_milliseconds: dlopen alone, before the call)
+//   (load_milliseconds: dlopen alone, before the call), then
+//   "hash milliseconds=H verifications=2": what the first connect spends checking the
+//   user's and the role's password hashes, measured here in-process (median).
 
 #include "erpdb/ErpTestDatabase.h"
+#include "erpdb/PasswordHash.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -42,6 +46,34 @@ Load loadOnce(const QString& launcher, const QString& mode, const QString& libra
     return {match.captured(1).toDouble(), load.captured(1).toDouble(), peak.captured(1).toLong()};
 }
 
+double median(std::vector<double> values) {
+    if (values.empty()) {
+        return -1;
+    }
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// A connect checks two stored hashes: the user's and the database role's.
+constexpr int verificationsPerConnect = 2;
+
+double hashMilliseconds(int repeat) {
+    using r208::erpdb::PasswordHash;
+    const QString stored = PasswordHash::create(QStringLiteral("benchmark"));
+    std::vector<double> times;
+    for (int i = 0; i < repeat; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        for (int check = 0; check < verificationsPerConnect; ++check) {
+            if (!PasswordHash::verify(QStringLiteral("benchmark"), stored)) {
+                return -1;
+            }
+        }
+        times.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    return median(times);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -60,28 +92,34 @@ int main(int argc, char** argv) {
                QStringLiteral("SERVER NAME=%1\rUSER NAME=%2\rPASSWORD=%3\rDEFAULT COMPANY=1\r")
                    .arg(database.databaseText(), QString::fromLatin1(r208::erpdb::ErpTestDatabase::user),
                         QString::fromUtf8(r208::erpdb::ErpTestDatabase::password)));
-    int status = 0;
-    for (const auto& [mode, library] :
-         {std::pair{QStringLiteral("module"), QString::fromLocal8Bit(argv[1])},
-          std::pair{QStringLiteral("empty"), QString::fromLocal8Bit(argv[2])}}) {
+    struct Side {
+        QString mode;
+        QString library;
         std::vector<double> times;
         std::vector<double> loadTimes;
         long peakKb = 0;
-        for (int i = 0; i < repeat; ++i) {
-            const Load load = loadOnce(launcher, mode, library, env);
+    };
+    Side sides[] = {{QStringLiteral("module"), QString::fromLocal8Bit(argv[1]), {}, {}, 0},
+                    {QStringLiteral("empty"), QString::fromLocal8Bit(argv[2]), {}, {}, 0}};
+    int status = 0;
+    // The two sides alternate, so that a change in the machine's load meets both alike.
+    for (int i = 0; i < repeat && status == 0; ++i) {
+        for (Side& side : sides) {
+            const Load load = loadOnce(launcher, side.mode, side.library, env);
             if (load.milliseconds < 0) {
                 status = 1;
                 break;
             }
-            times.push_back(load.milliseconds);
-            loadTimes.push_back(load.loadMilliseconds);
-            peakKb = std::max(peakKb, load.peakKb);
+            side.times.push_back(load.milliseconds);
+            side.loadTimes.push_back(load.loadMilliseconds);
+            side.peakKb = std::max(side.peakKb, load.peakKb);
         }
-        std::sort(times.begin(), times.end());
-        std::sort(loadTimes.begin(), loadTimes.end());
-        std::printf("%s milliseconds=%.1f load_milliseconds=%.1f peak_kb=%ld\n", qPrintable(mode),
-                    times.empty() ? -1.0 : times[times.size() / 2],
-                    loadTimes.empty() ? -1.0 : loadTimes[loadTimes.size() / 2], peakKb);
     }
+    for (const Side& side : sides) {
+        std::printf("%s milliseconds=%.1f load_milliseconds=%.1f peak_kb=%ld\n", qPrintable(side.mode),
+                    median(side.times), median(side.loadTimes), side.peakKb);
+    }
+    std::printf("hash milliseconds=%.1f verifications=%d\n", hashMilliseconds(repeat),
+                verificationsPerConnect);
     return status;
 }
