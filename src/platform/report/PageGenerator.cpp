@@ -26,6 +26,8 @@ BandInstance PageGenerator::layoutBand(const Band& band, int row) const {
 std::shared_ptr<Page> PageGenerator::nextPage() {
     ++pageNumber_;
     auto page = std::make_shared<Page>(pageNumber_);
+    // Pages of one report hold about as many runs as each other.
+    page->reserve(lastPageSize_);
     if (rowCount_ == 0) {
         finished_ = true;
         return page;
@@ -49,6 +51,7 @@ std::shared_ptr<Page> PageGenerator::nextPage() {
     const int footerRow = std::min(row_, rowCount_ - 1);
     const BandInstance footer = layoutBand(footerBand, footerRow);
     place(*page, footer, cursor.limit, footer.height);
+    lastPageSize_ = page->commands().size();
     page->joinRules();
     return page;
 }

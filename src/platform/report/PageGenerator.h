@@ -49,7 +49,8 @@ private:
     int rowCount_ = 0;
     int row_ = 0;
     int pageNumber_ = 0;
-    BandInstance pending_; // the continuation of a split row
+    std::size_t lastPageSize_ = 0; // commands on the last page before its rules were joined
+    BandInstance pending_;         // the continuation of a split row
     bool hasPending_ = false;
     bool summaryDone_ = false;
     bool finished_ = false;

@@ -44,40 +44,59 @@ const QFontMetricsF& ShapedTextCache::fontMetrics(quint16 slot) const {
     return *font(slot).metrics;
 }
 
-ShapedTextCache::Entry& ShapedTextCache::entry(quint16 slot, const QString& text) {
-    Key key{slot, text};
+ShapedTextCache::Entry* ShapedTextCache::find(const Key& key) {
     if (auto found = recent_.find(key); found != recent_.end()) {
-        return found->second;
+        return &found->second;
     }
     auto kept = older_.extract(key);
+    if (kept.empty()) {
+        return nullptr;
+    }
+    makeRoom();
+    return &recent_.insert(std::move(kept)).position->second;
+}
+
+void ShapedTextCache::makeRoom() {
     if (recent_.size() >= capacity_) {
         older_ = std::move(recent_);
         recent_.clear();
     }
-    if (!kept.empty()) {
-        return recent_.insert(std::move(kept)).position->second;
-    }
-    Entry fresh;
-    fresh.advance = font(slot).metrics->horizontalAdvance(text);
-    return recent_.emplace(std::move(key), std::move(fresh)).first->second;
+}
+
+ShapedTextCache::Entry& ShapedTextCache::insert(Key key, Entry entry) {
+    makeRoom();
+    return recent_.emplace(std::move(key), std::move(entry)).first->second;
 }
 
 double ShapedTextCache::advance(quint16 slot, const QString& text) {
-    return entry(slot, text).advance;
+    Key key{slot, text};
+    if (const Entry* found = find(key)) {
+        return found->advance;
+    }
+    // Measuring alone is cheaper than shaping into glyph runs: a line the wrapper only
+    // tries gets no glyphs.
+    Entry fresh;
+    fresh.advance = font(slot).metrics->horizontalAdvance(text);
+    return insert(std::move(key), std::move(fresh)).advance;
 }
 
 std::shared_ptr<const ShapedText> ShapedTextCache::shape(quint16 slot, const QString& text) {
-    Entry& found = entry(slot, text);
-    if (!found.shaped) {
-        found.shaped = glyphsOf(font(slot), text, found.advance);
+    Key key{slot, text};
+    Entry* found = find(key);
+    if (found && found->shaped) {
+        return found->shaped;
     }
-    return found.shaped;
+    auto shaped = glyphsOf(font(slot), text);
+    if (found) {
+        found->shaped = shaped;
+    } else {
+        insert(std::move(key), Entry{shaped->advance, shaped});
+    }
+    return shaped;
 }
 
-std::shared_ptr<const ShapedText> ShapedTextCache::glyphsOf(const Font& font, const QString& text,
-                                                            double advance) const {
+std::shared_ptr<ShapedText> ShapedTextCache::glyphsOf(const Font& font, const QString& text) {
     auto shaped = std::make_shared<ShapedText>();
-    shaped->advance = advance;
     if (text.isEmpty()) {
         return shaped;
     }
@@ -90,6 +109,8 @@ std::shared_ptr<const ShapedText> ShapedTextCache::glyphsOf(const Font& font, co
     line.setLineWidth(std::numeric_limits<int>::max()); // clamped to the widest a line can be
     line.setPosition({0, 0});
     layout.endLayout();
+    // The same figure as QFontMetricsF::horizontalAdvance, trailing spaces included.
+    shaped->advance = line.horizontalAdvance();
     // Glyph positions come relative to the line's top; the runs are drawn from the baseline.
     const QPointF toBaseline(0, -line.ascent());
     const QList<QGlyphRun> runs = layout.glyphRuns();

@@ -34,7 +34,7 @@ public:
 
     // What QFontMetricsF::horizontalAdvance gives, in device pixels.
     double advance(quint16 slot, const QString& text);
-    // The text with its glyph runs.
+    // The text with its glyph runs and the same advance, from one shaping.
     std::shared_ptr<const ShapedText> shape(quint16 slot, const QString& text);
 
     std::size_t size() const noexcept { return recent_.size() + older_.size(); }
@@ -59,8 +59,10 @@ private:
     };
 
     const Font& font(quint16 slot) const;
-    Entry& entry(quint16 slot, const QString& text);
-    std::shared_ptr<const ShapedText> glyphsOf(const Font& font, const QString& text, double advance) const;
+    Entry* find(const Key& key);
+    void makeRoom();
+    Entry& insert(Key key, Entry entry);
+    static std::shared_ptr<ShapedText> glyphsOf(const Font& font, const QString& text);
 
     std::size_t capacity_;
     std::vector<Font> fonts_;

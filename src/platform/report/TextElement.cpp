@@ -25,8 +25,7 @@ Micrometres TextElement::alignedX(Micrometres textWidth) const {
     return box().left;
 }
 
-DrawCommand TextElement::run(const QString& line, Micrometres width, Micrometres lineTop,
-                             const LayoutContext& context) const {
+DrawCommand TextElement::run(const QString& line, Micrometres lineTop, const LayoutContext& context) const {
     const auto& metrics = context.measurer.metrics(fontIndex_);
     DrawCommand command;
     command.kind = DrawCommand::Kind::Text;
@@ -34,6 +33,7 @@ DrawCommand TextElement::run(const QString& line, Micrometres width, Micrometres
     command.color = color_.rgba();
     command.text = line;
     command.shaped = context.measurer.shape(fontIndex_, line);
+    const Micrometres width = context.measurer.width(*command.shaped);
     command.x = alignedX(width);
     command.baseline = lineTop + metrics.ascent;
     command.box = {box().left, lineTop, box().width, std::max(box().height, metrics.lineHeight)};
@@ -49,8 +49,7 @@ Micrometres TextElement::layout(const LayoutContext& context, std::vector<BandIt
     const Micrometres lineHeight = context.measurer.metrics(fontIndex_).lineHeight;
     if (!wordWrap_) {
         content.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        const Micrometres width = context.measurer.width(fontIndex_, content);
-        items.push_back({run(content, width, box().top, context), box().top,
+        items.push_back({run(content, box().top, context), box().top,
                          std::max(box().bottom(), box().top + lineHeight), false});
         return box().bottom();
     }
@@ -58,7 +57,7 @@ Micrometres TextElement::layout(const LayoutContext& context, std::vector<BandIt
     Micrometres lineTop = box().top;
     for (const QString& line : lines) {
         if (!line.isEmpty()) {
-            DrawCommand command = run(line, context.measurer.width(fontIndex_, line), lineTop, context);
+            DrawCommand command = run(line, lineTop, context);
             command.box.height = lineHeight;
             items.push_back({std::move(command), lineTop, lineTop + lineHeight, false});
         }

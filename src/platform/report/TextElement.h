@@ -32,8 +32,7 @@ public:
 
 private:
     Micrometres alignedX(Micrometres textWidth) const;
-    DrawCommand run(const QString& line, Micrometres width, Micrometres lineTop,
-                    const LayoutContext& context) const;
+    DrawCommand run(const QString& line, Micrometres lineTop, const LayoutContext& context) const;
 
     ReportFont font_;
     QColor color_ = Qt::black;

@@ -71,7 +71,9 @@ void TextMeasurer::wrapParagraph(quint16 font, const QString& paragraph, double 
     if (trimmed.endsWith(QLatin1Char('\r'))) {
         trimmed.chop(1);
     }
-    if (advance(font, trimmed) <= widthPx) {
+    // Most paragraphs fit on one line and that line is drawn: shaping it whole now gives
+    // its glyphs with its width.
+    if (shape(font, trimmed)->advance <= widthPx) {
         lines.append(trimmed);
         return;
     }

@@ -41,6 +41,8 @@ public:
     QStringList wrap(quint16 font, const QString& text, Micrometres width) const;
     // The line shaped at the reference resolution, to be drawn by the renderer.
     std::shared_ptr<const ShapedText> shape(quint16 font, const QString& text) const;
+    // The width of a shaped line: the same as width() of its text.
+    Micrometres width(const ShapedText& shaped) const { return toMicrometres(shaped.advance); }
 
 private:
     struct Entry {
