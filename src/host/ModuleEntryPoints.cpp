@@ -57,6 +57,7 @@ void ModuleEntryPoints::ensureLoaded() {
 
 void ModuleEntryPoints::runLoadTimeBlock() {
     ui::ModuleApplication::ensureApplication();
+    ui::ModuleApplication::installQtTranslations();
     erpdb::ErpDatabase::install();
     auto& application = ui::ModuleApplication::instance();
     session::Global_Library = new session::TGlobal_Library();

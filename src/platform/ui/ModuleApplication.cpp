@@ -1,6 +1,11 @@
 #include "platform/ui/ModuleApplication.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTranslator>
 #include <QWidget>
 #include <utility>
 
@@ -11,6 +16,23 @@ namespace {
 int applicationArgc = 1;
 char applicationName[] = "V82220_UD16358";
 char* applicationArgv[] = {applicationName, nullptr};
+
+const QString qtTranslationsName = QStringLiteral("qtbase_pt_BR");
+
+// The folders that may hold Qt's translations: Qt's own, then a "translations" folder
+// beside the program (how a Windows installation carries them).
+QStringList translationFolders() {
+    QStringList folders{QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+    if (QCoreApplication::instance()) {
+        folders << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"));
+    }
+    return folders;
+}
+
+QPointer<QTranslator>& installedTranslator() {
+    static QPointer<QTranslator> translator;
+    return translator;
+}
 
 } // namespace
 
@@ -45,6 +67,37 @@ void ModuleApplication::ensureApplication() {
     if (!QCoreApplication::instance()) {
         new QApplication(applicationArgc, applicationArgv);
     }
+}
+
+QString ModuleApplication::qtTranslationsFile() {
+    for (const QString& folder : translationFolders()) {
+        const QString file = QDir(folder).filePath(qtTranslationsName + QStringLiteral(".qm"));
+        if (QFileInfo::exists(file)) {
+            return file;
+        }
+    }
+    return {};
+}
+
+bool ModuleApplication::installQtTranslations() {
+    ensureApplication();
+    if (!installedTranslator().isNull()) {
+        return true;
+    }
+    const QString file = qtTranslationsFile();
+    if (file.isEmpty()) {
+        return false;
+    }
+    // Owned by the application object: its code is Qt's, so it may outlive the module's
+    // library, and the host's own translators stay installed beneath it.
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    translator->setObjectName(QStringLiteral("ModuleQtTranslator"));
+    if (!translator->load(file) || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
+    installedTranslator() = translator;
+    return true;
 }
 
 QWidget* ModuleApplication::applicationWindow() {

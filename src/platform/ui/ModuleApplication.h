@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 class QWidget;
 
@@ -21,6 +22,12 @@ public:
 
     // Creates a QApplication when the process has none yet (a host that is no Qt program).
     static void ensureApplication();
+    // Installs Qt's own Brazilian Portuguese texts (buttons, file and print dialogs, edit
+    // menus) beside whatever translators the host installed, once per process. False when
+    // the translation file is missing: Qt then draws its texts in English.
+    static bool installQtTranslations();
+    // Where the translation file was looked for and found; empty when it was not.
+    static QString qtTranslationsFile();
     // The hidden application window, created on first request.
     QWidget* applicationWindow();
     bool hasApplicationWindow() const { return !applicationWindow_.isNull(); }
