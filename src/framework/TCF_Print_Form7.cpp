@@ -5,9 +5,11 @@
 #include "platform/core/Abort.h"
 #include "platform/report/PrinterDevice.h"
 #include "platform/report/Report.h"
+#include "platform/ui/DateEditor.h"
 #include "platform/ui/EventGuard.h"
 #include "platform/ui/ModuleApplication.h"
 #include "platform/ui/ScreenFont.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -127,6 +129,10 @@ void TCF_Print_Form7::runGuarded(const ClickHandler& handler, QObject* Sender) {
     // Taking the focus off the control makes it commit what is being typed.
     if (QWidget* focused = focusWidget(); focused && focused != this) {
         focused->clearFocus();
+        // A date box holding no date says so as it is left; the run does not start.
+        if (const auto* date = qobject_cast<ui::DateEditor*>(focused); date && !date->holdsValidDate()) {
+            throw Abort();
+        }
     }
     if (BotaoClicado) {
         throw Abort(); // a run is in progress (it lets window messages through)
@@ -136,6 +142,9 @@ void TCF_Print_Form7::runGuarded(const ClickHandler& handler, QObject* Sender) {
         BotaoClicado = false;
         keepFocusOnTheWindow();
     });
+    // From the click until the preview shows or the print dialog opens (modal windows get
+    // the arrow), and gone on every path out, errors and cancels included.
+    const ui::WaitCursor wait;
     if (handler) {
         handler(Sender);
     }

@@ -4,9 +4,9 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/EventGuard.h"
 #include "search/GridDoubleClick.h"
+#include "platform/ui/WaitCursor.h"
 #include "search/PopupMenuKeys.h"
 #include "search/SearchWidgets.h"
-#include "search/WaitCursor.h"
 #include "search/WrappedStatement.h"
 #include "session/TGlobal_Library.h"
 
@@ -303,7 +303,7 @@ void TF_PesquisaGlobal7::B_CancelaClick() {
 }
 
 void TF_PesquisaGlobal7::B_LocalizaClick() {
-    WaitCursor wait;
+    ui::WaitCursor wait;
     const QString column = ComboBox1->currentIndex() < 0 ? QString() : ComboBox1->currentText();
     const QString item = ComboBox2->currentIndex() < 0 ? QString() : ComboBox2->currentText();
     WrappedStatement::placeWordSearch(query, column, caseOption(), item, Word_Search->text());
@@ -327,7 +327,7 @@ void TF_PesquisaGlobal7::Word_SearchChange() {
 }
 
 void TF_PesquisaGlobal7::DBGrid1TitleClick(int column) {
-    WaitCursor wait;
+    ui::WaitCursor wait;
     WrappedStatement::placeOrderBy(query, cdsMain.field(column).fieldName());
     reopen();
 }

@@ -4,12 +4,12 @@
 #include "platform/core/Error.h"
 #include "platform/ui/EventGuard.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/WaitCursor.h"
 #include "search/CheckColumnDelegate.h"
 #include "search/GridDoubleClick.h"
 #include "search/PopupMenuKeys.h"
 #include "search/SearchWidgets.h"
 #include "search/SelectionGridModel.h"
-#include "search/WaitCursor.h"
 #include "search/WrappedStatement.h"
 #include "session/TGlobal_Library.h"
 
@@ -531,7 +531,7 @@ int TF_PesquisaGlobal7Report::runSearch() {
     }
     PreparaConsulta();
     const int statementRows = cdsMain.recordCount();
-    WaitCursor wait;
+    ui::WaitCursor wait;
     const QString column = ComboBox1->currentIndex() < 0 ? QString() : ComboBox1->currentText();
     const QString item = ComboBox2->currentIndex() < 0 ? QString() : ComboBox2->currentText();
     WrappedStatement::placeWordSearch(query, column, caseOption(), item, Word_Search->text());

@@ -2,7 +2,10 @@
 #include "framework/TNumEdit.h"
 #include "platform/core/Abort.h"
 #include "platform/core/NumberFormat.h"
+#include "platform/ui/DateEditor.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalMessageCatcher.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,12 +27,13 @@ namespace {
 // A report screen with a text filter and a page-number filter, whose run records what it saw.
 class ReportScreen : public TCF_Print_Form7 {
 public:
-    enum class Behaviour { Record, Throw, Abort, NestedLoopWithSecondClick, ModalWindow };
+    enum class Behaviour { Record, Throw, Abort, NestedLoopWithSecondClick, WarnThenAbort, ModalWindow };
 
     ReportScreen() {
         filter->setGeometry(10, 60, 120, 22);
         number->setGeometry(10, 90, 80, 22);
         number->SetDecimals(0);
+        date->setGeometry(10, 120, 85, 21);
         connect(filter, &QLineEdit::editingFinished, this, [this] { committedFilter = filter->text(); });
         connect(number, &TNumEdit::OnExit, this, [this] { committedNumber = number->Value(); });
     }
@@ -39,19 +43,34 @@ public:
 
     QLineEdit* filter = new QLineEdit(this);
     TNumEdit* number = new TNumEdit(this);
+    ui::DateEditor* date = new ui::DateEditor(this);
     Behaviour behaviour = Behaviour::Record;
     QList<QObject*> senders;
     QString committedFilter;
     double committedNumber = 0;
     QStringList filterSeenByRun;
     QList<QWidget*> focusDuringRun;
+    // The override cursor's shape during the run and inside a modal window it opened; -1: none.
+    QList<int> cursorDuringRun;
+    QList<int> cursorInModalWindow;
 
 private:
+    static int overrideShape() {
+        const QCursor* cursor = QApplication::overrideCursor();
+        return cursor ? int(cursor->shape()) : -1;
+    }
+
     void run(QObject* Sender) {
         senders << Sender;
         filterSeenByRun << committedFilter;
         focusDuringRun << QApplication::focusWidget();
+        cursorDuringRun << overrideShape();
         switch (behaviour) {
+        case Behaviour::WarnThenAbort:
+            // Like the date-order warning: a message box, then the silent end of the run.
+            QTimer::singleShot(0, this, [this] { cursorInModalWindow << overrideShape(); });
+            ui::MessageBoxes::warning(this, QStringLiteral("Atenção!"));
+            throw Abort();
         case Behaviour::Throw:
             throw Error(QStringLiteral("Falha ao ler os dados"));
         case Behaviour::Abort:
@@ -70,7 +89,8 @@ private:
             // Like the preview: a modal window of its own, closed by the user.
             QDialog preview(this);
             auto* box = new QLineEdit(&preview);
-            QTimer::singleShot(0, &preview, [&preview, box] {
+            QTimer::singleShot(0, &preview, [this, &preview, box] {
+                cursorInModalWindow << overrideShape();
                 if (QTest::qWaitForWindowActive(&preview)) {
                     box->setFocus();
                 }
@@ -114,6 +134,10 @@ private Q_SLOTS:
     void oneHandlerTellsTheButtonsApartBySender();
     void sairCloses();
     void popupMenuIsInertUntilAttached();
+    void waitCursorFromClickToModalWindow_data();
+    void waitCursorFromClickToModalWindow();
+    void dateBoxHoldingNoDateStopsTheRun_data();
+    void dateBoxHoldingNoDateStopsTheRun();
 };
 
 void TestPrintForm::toolBarAndMenu() {
@@ -333,6 +357,71 @@ void TestPrintForm::popupMenuIsInertUntilAttached() {
     screen.filter->setFocus();
     QTest::keyClick(screen.filter, Qt::Key_P, Qt::ControlModifier);
     QCOMPARE(screen.senders, QList<QObject*>{screen.B_Imprime});
+}
+
+void TestPrintForm::waitCursorFromClickToModalWindow_data() {
+    QTest::addColumn<int>("behaviour");
+    QTest::addColumn<QList<int>>("cursorsInModalWindows");
+    QTest::addColumn<int>("messages");
+    const int arrow = Qt::ArrowCursor;
+    QTest::newRow("run completes") << int(ReportScreen::Behaviour::Record) << QList<int>{} << 0;
+    QTest::newRow("error") << int(ReportScreen::Behaviour::Throw) << QList<int>{} << 1;
+    QTest::newRow("cancel") << int(ReportScreen::Behaviour::Abort) << QList<int>{} << 0;
+    QTest::newRow("warning, then cancel")
+        << int(ReportScreen::Behaviour::WarnThenAbort) << QList<int>{arrow} << 1;
+    QTest::newRow("modal window") << int(ReportScreen::Behaviour::ModalWindow) << QList<int>{arrow} << 0;
+}
+
+void TestPrintForm::waitCursorFromClickToModalWindow() {
+    QFETCH(int, behaviour);
+    QFETCH(QList<int>, cursorsInModalWindows);
+    QFETCH(int, messages);
+    test::ModalMessageCatcher catcher;
+    ReportScreen screen;
+    screen.behaviour = static_cast<ReportScreen::Behaviour>(behaviour);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    QVERIFY(!QApplication::overrideCursor());
+    for (QToolButton* button : {screen.B_Visualiza, screen.B_Imprime}) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(screen.cursorDuringRun.last(), int(Qt::WaitCursor));
+        // Restored on every path: no cursor left on Qt's stack, no wait cursor counted.
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(ui::WaitCursor::activeCount(), 0);
+    }
+    QCOMPARE(screen.cursorDuringRun.size(), 2);
+    QCOMPARE(screen.cursorInModalWindow, cursorsInModalWindows + cursorsInModalWindows);
+    QCOMPARE(catcher.texts.size(), 2 * messages);
+}
+
+void TestPrintForm::dateBoxHoldingNoDateStopsTheRun_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("a date") << "05032026" << true;
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("31/02/2026") << "31022026" << false;
+    QTest::newRow("half typed") << "0503" << false;
+}
+
+void TestPrintForm::dateBoxHoldingNoDateStopsTheRun() {
+    QFETCH(QString, typed);
+    QFETCH(bool, runs);
+    test::ModalMessageCatcher catcher;
+    ReportScreen screen;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    screen.date->setFocus();
+    QTest::keyClicks(screen.date, typed);
+    QTest::mouseClick(screen.B_Visualiza, Qt::LeftButton);
+    QCOMPARE(screen.senders.size(), runs ? 1 : 0);
+    // One message, said when the box was left; the run then ends without a second one.
+    QTest::qWait(30);
+    QTRY_COMPARE(catcher.texts.size(), runs ? 0 : 1);
+    if (!runs) {
+        QCOMPARE(catcher.texts.first(), screen.date->invalidDateMessage());
+        QTRY_COMPARE(screen.focusWidget(), screen.date);
+    }
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 QTEST_MAIN(TestPrintForm)

@@ -1,15 +1,23 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QPointer>
+
+class QAction;
+class QCalendarWidget;
+class QFrame;
 
 namespace r208::ui {
 
 // A date box with masked "dd/mm/yyyy" typing and an empty state. An empty box yields the
-// null date, a day far before any real date (1 January of year 1).
+// null date, a day far before any real date (1 January of year 1). Leaving the box with a
+// text that is no date shows the invalid-date message at once and keeps the focus in it.
+// Alt+Down or the button at its right drops down a calendar that picks a date into it.
 class DateEditor : public QLineEdit {
     Q_OBJECT
 public:
     explicit DateEditor(QWidget* parent = nullptr);
+    ~DateEditor() override;
 
     static double nullDate();
 
@@ -19,6 +27,29 @@ public:
     void setDate(double date);
     void clearDate();
     bool isEmpty() const;
+    // Empty, or a date that exists.
+    bool holdsValidDate() const;
+    QString invalidDateMessage() const;
+
+    void showCalendar();
+    // The drop-down calendar while it is open, else null.
+    QCalendarWidget* openCalendar() const;
+    QAction* calendarButton() const { return calendarButton_; }
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void complain();
+    void pickFromCalendar(const QDate& day);
+    void closeCalendar();
+
+    QAction* calendarButton_ = nullptr;
+    QPointer<QFrame> popup_;
+    QCalendarWidget* calendar_ = nullptr;
+    bool complaining_ = false;
 };
 
 } // namespace r208::ui

@@ -1,9 +1,11 @@
 #pragma once
 
-namespace r208::search {
+namespace r208::ui {
 
-// The hourglass while a statement runs; the default cursor comes back when the object goes,
-// on every path, or earlier through restore().
+// The hourglass while the module works; the cursor the user had comes back when the object
+// goes, on every path, or earlier through restore(). A modal window that opens meanwhile (a
+// message box, the print dialog, the preview) shows the ordinary arrow until it closes:
+// there the module waits for the user, not the other way round.
 class WaitCursor {
 public:
     WaitCursor();
@@ -13,8 +15,11 @@ public:
 
     void restore();
 
+    // Wait cursors shown and not yet restored, in the whole module.
+    static int activeCount();
+
 private:
     bool shown_ = true;
 };
 
-} // namespace r208::search
+} // namespace r208::ui
