@@ -3,6 +3,7 @@
 #include "r208/CommandSession.h"
 #include "r208/CsvReportWriter.h"
 #include "r208/OutputTarget.h"
+#include "r208/TerminalProgress.h"
 
 #include "platform/core/DateTimeValue.h"
 #include "platform/core/Error.h"
@@ -15,6 +16,7 @@
 
 #include <QCommandLineParser>
 #include <QDate>
+#include <QFileInfo>
 
 namespace r208::cli {
 
@@ -72,6 +74,45 @@ void placeCompanyLogo(sustentabilidade::SustentabilidadeReport& report) {
     if (const auto logo = session::SharedDatabaseRoutines::companyLogo()) {
         report.setLogo(*logo);
     }
+}
+
+// The size of a file just written, for the progress line's last word.
+QString writtenText(const QString& target) {
+    return QStringLiteral("%1 (%2)").arg(target, TerminalProgress::sizeText(QFileInfo(target).size()));
+}
+
+// "page 12, row 1,200 of 93,000 (1%)": while a report is written straight to a file its page
+// count is unknown until the end, but its rows are known from the start.
+QString pagesText(const QString& output, const report::Report& report, int page, int pageCount) {
+    if (pageCount > 0) {
+        return QStringLiteral("r208: %1: page %2 of %3").arg(output).arg(page).arg(pageCount);
+    }
+    const int rows = report.rowCount();
+    const int done = report.rowsLaidOut();
+    const int percent = rows > 0 ? static_cast<int>(100.0 * done / rows) : 100;
+    return QStringLiteral("r208: %1: page %2, row %3 of %4 (%5%)")
+        .arg(output)
+        .arg(page)
+        .arg(done)
+        .arg(rows)
+        .arg(percent);
+}
+
+void writePages(sustentabilidade::SustentabilidadeReport& report, const QString& output,
+                const QString& target, TerminalProgress& progress) {
+    report::Report& pages = report.ppRelatorio;
+    pages.setProgressHandler([&](report::Report::Stage stage, int page, int pageCount) {
+        const QString doing =
+            stage == report::Report::Stage::Generating ? output + QStringLiteral(" layout") : output;
+        progress.show(pagesText(doing, pages, page, pageCount), page == 1);
+    });
+    if (output == QLatin1String("PDF")) {
+        report.writePdf(target);
+    } else {
+        report.writeArchive(target);
+    }
+    pages.setProgressHandler({});
+    progress.finish(QStringLiteral("r208: %1 written: %2").arg(output, writtenText(target)));
 }
 
 } // namespace
@@ -202,6 +243,8 @@ bool ReportCommand::hasOutput(const Request& request) {
 }
 
 int ReportCommand::produce(const Request& request) {
+    TerminalProgress progress(err_, progressLine_);
+    progress.show(QStringLiteral("r208: connecting…"), true);
     CommandSession session(request.connectionFile);
     sustentabilidade::SustentabilidadeData data;
     // Without --company the report runs for the session's current company, which the screen
@@ -209,11 +252,16 @@ int ReportCommand::produce(const Request& request) {
     const double company = request.company
                                ? *request.company
                                : static_cast<double>(session::SharedDatabaseRoutines::currentCompany());
+    progress.show(QStringLiteral("r208: fetching the report rows…"), true);
     data.fetchReportRows(company, request.line, request.from, request.to);
-    writeOutputs(request, data);
+    progress.show(QStringLiteral("r208: %1 rows fetched").arg(data.cds_Relatorio.recordCount()), true);
+    writeOutputs(request, data, progress);
     if (!request.workbookTarget.isEmpty()) {
+        progress.show(QStringLiteral("r208: writing the workbook…"), true);
         sustentabilidade::SustentabilidadeWorkbook(data.cds_Relatorio, request.from, request.to)
             .write(request.workbookTarget);
+        progress.finish(
+            QStringLiteral("r208: workbook written: %1").arg(writtenText(request.workbookTarget)));
     }
     // Findings come last, so that a scheduled job that alerts on them also has every file.
     if (!request.checkTarget.isEmpty() && writeFindings(request.checkTarget, data)) {
@@ -237,10 +285,17 @@ bool ReportCommand::writeFindings(const QString& target, const sustentabilidade:
     return !findings.empty();
 }
 
-void ReportCommand::writeOutputs(const Request& request, const sustentabilidade::SustentabilidadeData& data) {
+void ReportCommand::writeOutputs(const Request& request, const sustentabilidade::SustentabilidadeData& data,
+                                 TerminalProgress& progress) {
     if (!request.csvTarget.isEmpty()) {
         const CsvReportWriter writer(sustentabilidade::SustentabilidadeData::reportColumns());
-        OutputTarget(request.csvTarget).write(writer.write(data.cds_Relatorio));
+        const OutputTarget target(request.csvTarget);
+        target.write(writer.write(data.cds_Relatorio));
+        const QString rows = QStringLiteral("%1 rows").arg(data.cds_Relatorio.recordCount());
+        progress.finish(
+            target.isStandardOutput()
+                ? QStringLiteral("r208: CSV: %1 written to standard output").arg(rows)
+                : QStringLiteral("r208: CSV: %1 written: %2").arg(rows, writtenText(target.path())));
     }
     if (request.pdfTarget.isEmpty() && request.archiveTarget.isEmpty()) {
         return;
@@ -248,10 +303,10 @@ void ReportCommand::writeOutputs(const Request& request, const sustentabilidade:
     sustentabilidade::SustentabilidadeReport report(data.DS_Relatorio);
     report.setBeforePrintHandler([&report] { placeCompanyLogo(report); });
     if (!request.pdfTarget.isEmpty()) {
-        report.writePdf(request.pdfTarget);
+        writePages(report, QStringLiteral("PDF"), request.pdfTarget, progress);
     }
     if (!request.archiveTarget.isEmpty()) {
-        report.writeArchive(request.archiveTarget);
+        writePages(report, QStringLiteral("archive"), request.archiveTarget, progress);
     }
 }
 

@@ -11,6 +11,8 @@ class SustentabilidadeData;
 
 namespace r208::cli {
 
+class TerminalProgress;
+
 // The sustainability report without a screen: connects as the module does, fetches the report
 // rows for a company, production line and date range, and writes them out.
 class ReportCommand {
@@ -22,6 +24,9 @@ public:
     static constexpr int findingsMade = 3; // every output written; the supplier checks found something
 
     ReportCommand(QTextStream& out, QTextStream& err);
+
+    // Shows a progress line on standard error while it works; only for a terminal.
+    void setProgressLine(bool shown) { progressLine_ = shown; }
 
     // Runs with the arguments that follow the program name; every failure prints a message.
     int run(const QStringList& arguments);
@@ -47,12 +52,14 @@ private:
     static bool hasOutput(const Request& request);
     // Returns the exit status of a run that wrote every output.
     int produce(const Request& request);
-    static void writeOutputs(const Request& request, const sustentabilidade::SustentabilidadeData& data);
+    static void writeOutputs(const Request& request, const sustentabilidade::SustentabilidadeData& data,
+                             TerminalProgress& progress);
     // Writes the findings as CSV; returns whether there was any.
     static bool writeFindings(const QString& target, const sustentabilidade::SustentabilidadeData& data);
 
     QTextStream& out_;
     QTextStream& err_;
+    bool progressLine_ = false;
 };
 
 } // namespace r208::cli

@@ -1,4 +1,5 @@
 #include "r208/ReportCommand.h"
+#include "r208/TerminalProgress.h"
 
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -36,6 +37,7 @@ int main(int argc, char* argv[]) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     r208::cli::ReportCommand command(out, err);
+    command.setProgressLine(r208::cli::TerminalProgress::standardErrorIsTerminal());
     const int status = command.run(QCoreApplication::arguments().mid(1));
     out.flush();
     err.flush();

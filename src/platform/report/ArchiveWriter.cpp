@@ -74,6 +74,7 @@ void ArchiveWriter::write(Report& report, const QString& fileName, int firstPage
         out << quint32(std::max(0, last - first + 1));
         for (int number = first; number <= last; ++number) {
             writePage(out, document.page(number));
+            report.reportProgress(Report::Stage::Writing, number - first + 1, last - first + 1);
         }
     }
     const QByteArray payload = qCompress(raw, 6);

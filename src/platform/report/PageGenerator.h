@@ -23,6 +23,8 @@ public:
     PageGenerator(Report& report, Document& document);
 
     bool atEnd() const noexcept { return finished_; }
+    // Rows placed whole on the pages so far.
+    int rowsLaidOut() const noexcept { return row_; }
     std::shared_ptr<Page> nextPage();
 
 private:

@@ -6,8 +6,22 @@
 
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPrinter>
 
 namespace r208::report {
+
+namespace {
+
+// The pages this output will have, once the report knows its own count; 0 before.
+int outputPageCount(const Report& report, int from, int last) {
+    if (!report.isGenerationComplete()) {
+        return last > 0 ? last - from + 1 : 0;
+    }
+    const int end = last > 0 ? std::min(last, report.generatedPageCount()) : report.generatedPageCount();
+    return std::max(0, end - from + 1);
+}
+
+} // namespace
 
 int PagedOutput::paint(Report& report, QPagedPaintDevice& device, int first, int last, bool discard) {
     QPainter painter;
@@ -16,17 +30,28 @@ int PagedOutput::paint(Report& report, QPagedPaintDevice& device, int first, int
     }
     // One renderer for every page, so that a text shaped for this device is shaped once.
     PageRenderer renderer(report.document(), PageRenderer::scaleFor(device.logicalDpiX()));
+    const int from = std::max(first, 1);
+    const auto stage = dynamic_cast<QPrinter*>(&device) ? Report::Stage::Printing : Report::Stage::Writing;
     int painted = 0;
-    for (int number = std::max(first, 1); (last <= 0 || number <= last) && report.hasPage(number); ++number) {
-        if (painted > 0 && !device.newPage()) {
-            painter.end();
-            throw IoError(QStringLiteral("Não foi possível iniciar a página %1").arg(number));
+    try {
+        for (int number = from; (last <= 0 || number <= last) && report.hasPage(number); ++number) {
+            if (painted > 0 && !device.newPage()) {
+                throw IoError(QStringLiteral("Não foi possível iniciar a página %1").arg(number));
+            }
+            renderer.paint(painter, report.page(number));
+            if (discard) {
+                report.discardPage(number);
+            }
+            ++painted;
+            report.reportProgress(stage, painted, outputPageCount(report, from, last));
         }
-        renderer.paint(painter, report.page(number));
-        if (discard) {
-            report.discardPage(number);
+    } catch (...) {
+        // A printer would otherwise send the pages painted so far when the painter ends.
+        if (auto* printer = dynamic_cast<QPrinter*>(&device)) {
+            printer->abort();
         }
-        ++painted;
+        painter.end();
+        throw;
     }
     if (!painter.end()) {
         throw IoError(QStringLiteral("Não foi possível concluir a impressão do relatório"));

@@ -78,7 +78,26 @@ bool Report::generateNextPage() {
         return false;
     }
     document_->addPage(generator_->nextPage());
+    reportProgress(Stage::Generating, generatedPageCount(),
+                   isGenerationComplete() ? generatedPageCount() : 0);
     return true;
+}
+
+void Report::reportProgress(Stage stage, int page, int pageCount) const {
+    if (progressHandler_) {
+        progressHandler_(stage, page, pageCount);
+    }
+}
+
+int Report::rowCount() const {
+    return pipeline_.rowCount();
+}
+
+int Report::rowsLaidOut() const noexcept {
+    if (fixed_ || !generator_) {
+        return fixed_ ? pipeline_.rowCount() : 0;
+    }
+    return generator_->atEnd() ? pipeline_.rowCount() : generator_->rowsLaidOut();
 }
 
 bool Report::hasPage(int number) {

@@ -7,6 +7,7 @@
 #include "platform/report/PrintSettings.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
 
 namespace r208::report {
@@ -72,6 +73,20 @@ public:
     // The generated pages so far, with their fonts and images.
     const Document& document();
 
+    // Progress of long work on the report, for a status line or a terminal: each page
+    // generated, and each page an output has sent to the printer or written to a file (PDF,
+    // archive), with the
+    // output's page count when known (0 while the report is still being generated). The
+    // handler may throw (the user cancelled): the work stops and an output being written
+    // leaves no file behind.
+    enum class Stage { Generating, Printing, Writing };
+    using ProgressHandler = std::function<void(Stage stage, int page, int pageCount)>;
+    void setProgressHandler(ProgressHandler handler) { progressHandler_ = std::move(handler); }
+    void reportProgress(Stage stage, int page, int pageCount) const;
+    // The rows the pages are made of, and how many of them are laid out so far.
+    int rowCount() const;
+    int rowsLaidOut() const noexcept;
+
     // A report that holds pages generated elsewhere (an archive): it never regenerates.
     static std::unique_ptr<Report> fromDocument(Document document, const PageSetup& setup);
     bool isFixed() const noexcept { return fixed_; }
@@ -99,6 +114,7 @@ private:
     std::unique_ptr<Document> document_;
     std::unique_ptr<PageGenerator> generator_;
     bool fixed_ = false;
+    ProgressHandler progressHandler_;
 };
 
 } // namespace r208::report

@@ -5,7 +5,10 @@
 #include "erpdb/ErpDatabase.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -71,10 +74,14 @@ private Q_SLOTS:
     void errors();
     void aFailedRunLeavesAnExistingFileAsItWas();
     void help();
+    void progressOnlyOnATerminal_data();
+    void progressOnlyOnATerminal();
 
 private:
     Outcome run(const QStringList& arguments, const QString& rolePassword) const;
     Outcome run(const QStringList& arguments) const { return run(arguments, fixture_->rolePassword()); }
+    // Runs the command with a terminal as its standard error (and output), through script(1).
+    Outcome runOnTerminal(const QStringList& arguments) const;
     QString connectionFile(const QString& name, const QString& block) const;
 
     std::unique_ptr<SustentabilidadeFixture> fixture_;
@@ -112,6 +119,26 @@ Outcome TestR208Command::run(const QStringList& arguments, const QString& rolePa
     }
     process.setProcessEnvironment(environment);
     process.start(qEnvironmentVariable("R208_BINARY_DIR") + QStringLiteral("/tools/r208/r208"), arguments);
+    process.waitForFinished(60000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+Outcome TestR208Command::runOnTerminal(const QStringList& arguments) const {
+    auto quoted = [](QString word) {
+        return QLatin1Char('\'') + word.replace(QLatin1Char('\''), QLatin1String("'\\''")) +
+               QLatin1Char('\'');
+    };
+    QStringList words{quoted(qEnvironmentVariable("R208_BINARY_DIR") + QStringLiteral("/tools/r208/r208"))};
+    for (const QString& argument : arguments) {
+        words << quoted(argument);
+    }
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TALIX_ROLE_PASSWORD"), demoRolePassword_);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("script"),
+                  {QStringLiteral("-qefc"), words.join(QLatin1Char(' ')), QStringLiteral("/dev/null")});
     process.waitForFinished(60000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
@@ -307,6 +334,56 @@ void TestR208Command::help() {
         QVERIFY2(outcome.out.contains(option), option);
     }
     QVERIFY(outcome.err.isEmpty());
+}
+
+void TestR208Command::progressOnlyOnATerminal_data() {
+    QTest::addColumn<bool>("terminal");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QStringList>("expectedPieces");
+    const QStringList none;
+    QTest::newRow("csv, pipe") << false << "--csv" << none;
+    QTest::newRow("pdf, pipe") << false << "--pdf" << none;
+    QTest::newRow("csv, terminal") << true << "--csv"
+                                   << QStringList{"\rr208: fetching the report rows", "rows fetched",
+                                                  "\rr208: CSV: ", " rows written: "};
+    QTest::newRow("pdf, terminal") << true << "--pdf"
+                                   << QStringList{"\rr208: fetching the report rows",
+                                                  "r208: PDF: page 1, row ", "\rr208: PDF written: "};
+    QTest::newRow("archive, terminal")
+        << true << "--archive"
+        << QStringList{"r208: archive layout: page 1", "r208: archive: page 1 of ",
+                       "\rr208: archive written: "};
+}
+
+void TestR208Command::progressOnlyOnATerminal() {
+    QFETCH(bool, terminal);
+    QFETCH(QString, option);
+    QFETCH(QStringList, expectedPieces);
+    if (terminal && QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty()) {
+        QSKIP("script(1) is needed to give the command a terminal");
+    }
+    const QString target = files_.filePath(QStringLiteral("progress.") + option.mid(2));
+    QFile::remove(target);
+    const QStringList arguments{"--connection", demoConnection_, "--company",  "0",    "--from",
+                                "01/01/2026",   "--to",          "28/02/2026", option, target};
+    const Outcome outcome = terminal ? runOnTerminal(arguments) : run(arguments, demoRolePassword_);
+    QCOMPARE(outcome.exitCode, 0);
+    QVERIFY(QFileInfo(target).size() > 0);
+    if (!terminal) {
+        // Nothing of the command's own (Qt may still say something about its environment).
+        QVERIFY2(!outcome.err.contains(QStringLiteral("r208")) && !outcome.err.contains(QLatin1Char('\r')),
+                 qPrintable(outcome.err));
+        QVERIFY(outcome.out.isEmpty());
+        return;
+    }
+    const QString seen = QString::fromUtf8(outcome.out);
+    for (const QString& piece : expectedPieces) {
+        QVERIFY2(seen.contains(piece), qPrintable(piece + QStringLiteral(" in ") + seen));
+    }
+    // The last line names the file and its size, and ends the line.
+    const QRegularExpression lastLine(QRegularExpression::escape(target) +
+                                      QStringLiteral(R"( \((\d+ bytes|\d+\.\d KB|\d+\.\d MB)\)\x1b\[K\s*$)"));
+    QVERIFY2(seen.contains(lastLine), qPrintable(seen));
 }
 
 QTEST_GUILESS_MAIN(TestR208Command)
