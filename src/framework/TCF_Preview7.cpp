@@ -1,5 +1,6 @@
 #include "framework/TCF_Preview7.h"
 
+#include "framework/FindBar.h"
 #include "framework/PreviewButtonImages.h"
 #include "framework/PrintDialog.h"
 #include "framework/TNumEdit.h"
@@ -10,7 +11,10 @@
 #include "platform/ui/EventGuard.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ScreenFont.h"
+#include "platform/ui/WaitCursor.h"
 
+#include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFrame>
@@ -151,6 +155,7 @@ TCF_Preview7::TCF_Preview7(QWidget* parent)
     buildStatusStrip();
     buildToolBar();
     buildPopupMenu();
+    buildFindBar();
     arrangeWindow();
     bindHandlers();
 }
@@ -283,11 +288,30 @@ void TCF_Preview7::buildPopupMenu() {
     Sair1 = item(QStringLiteral("Sair1"), QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape));
 }
 
+void TCF_Preview7::buildFindBar() {
+    findBar_ = new FindBar(ppViewer1, this);
+    // Not items of the context menu, whose items are fixed: keys of the window alone.
+    auto key = [this](const QString& name, const QKeySequence& shortcut, void (FindBar::*action)()) {
+        auto* item = new QAction(this);
+        item->setObjectName(name);
+        item->setShortcut(shortcut);
+        item->setShortcutContext(Qt::WindowShortcut);
+        addAction(item);
+        connect(item, &QAction::triggered, this,
+                ui::EventGuard::guarded(this, [this, action] { (findBar_->*action)(); }));
+    };
+    key(QStringLiteral("findAction"), QKeySequence(Qt::CTRL | Qt::Key_F), &FindBar::open);
+    key(QStringLiteral("findNextAction"), QKeySequence(Qt::Key_F3), &FindBar::findNext);
+    key(QStringLiteral("findPreviousAction"), QKeySequence(Qt::SHIFT | Qt::Key_F3), &FindBar::findPrevious);
+    connect(findBar_, &FindBar::closed, this, [this] { NumEdit1->setFocus(Qt::OtherFocusReason); });
+}
+
 void TCF_Preview7::arrangeWindow() {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(ToolBar1);
+    column->addWidget(findBar_);
     column->addWidget(ppViewer1, 1);
     column->addWidget(Panel1);
 
@@ -339,6 +363,10 @@ void TCF_Preview7::bindHandlers() {
             ui::EventGuard::guarded(this, [this] { ppViewer1PageChange(ppViewer1); }));
     connect(ppViewer1, &report::Viewer::statusChanged, this,
             ui::EventGuard::guarded(this, [this] { ppViewer1StatusChange(ppViewer1); }));
+    connect(ppViewer1, &report::Viewer::zoomStepRequested, this,
+            [this](int direction) { ui::EventGuard::run(this, [this, direction] { stepZoom(direction); }); });
+    connect(ppViewer1, &report::Viewer::pageDoubleClicked, this,
+            ui::EventGuard::guarded(this, [this] { toggleZoom(); }));
     // Pages generated in the background fail outside any handler: show the error as the
     // guard would, and keep the window open.
     connect(ppViewer1, &report::Viewer::generationFailed, this,
@@ -400,6 +428,52 @@ bool TCF_Preview7::eventFilter(QObject* watched, QEvent* event) {
 
 void TCF_Preview7::contextMenuEvent(QContextMenuEvent* event) {
     PopupMenu1->popup(event->globalPos());
+}
+
+void TCF_Preview7::closeEvent(QCloseEvent* event) {
+    // Closing stops a print or export that is running; its file is not left half-written.
+    ppViewer1->cancelPrint();
+    QDialog::closeEvent(event);
+}
+
+void TCF_Preview7::applyZoomItem(int index) {
+    const ZoomItem& item = kZoomItems[static_cast<std::size_t>(index)];
+    AdrockComboBox1->setCurrentIndex(index);
+    if (item.setting == report::Viewer::ZoomSetting::Percentage) {
+        ppViewer1->setZoomPercentage(item.percentage);
+    } else {
+        ppViewer1->setZoomSetting(item.setting);
+    }
+}
+
+void TCF_Preview7::stepZoom(int direction) {
+    // From the zoom in effect, whichever item set it, to the nearest percentage item beyond.
+    const double now = ppViewer1->effectivePercentage();
+    int chosen = -1;
+    for (int index = 0; index < static_cast<int>(kZoomItems.size()); ++index) {
+        const ZoomItem& item = kZoomItems[static_cast<std::size_t>(index)];
+        if (item.setting != report::Viewer::ZoomSetting::Percentage || index == 2) {
+            continue; // "Tamanho Normal" is "100%" under another name
+        }
+        const bool beyond = direction > 0 ? item.percentage > now + 0.5 : item.percentage < now - 0.5;
+        if (!beyond) {
+            continue;
+        }
+        const int best = chosen < 0 ? 0 : kZoomItems[static_cast<std::size_t>(chosen)].percentage;
+        if (chosen < 0 || (direction > 0 ? item.percentage < best : item.percentage > best)) {
+            chosen = index;
+        }
+    }
+    if (chosen >= 0) {
+        applyZoomItem(chosen);
+    }
+}
+
+void TCF_Preview7::toggleZoom() {
+    constexpr int pageWidthItem = 0;
+    constexpr int hundredPercentItem = 7;
+    applyZoomItem(ppViewer1->zoomSetting() == report::Viewer::ZoomSetting::PageWidth ? hundredPercentItem
+                                                                                     : pageWidthItem);
 }
 
 int TCF_Preview7::bottomPosition() const {
@@ -535,6 +609,8 @@ void TCF_Preview7::B_ImprimeClick(QObject* /*Sender*/) {
         return;
     }
     ppViewer1->cancelGeneration();
+    // While the rest of the pages are generated and printed; the print dialog shows the arrow.
+    const ui::WaitCursor wait;
     if (const auto settings = PrintDialog::ask(*report, this)) {
         ppViewer1->print(*settings);
     }

@@ -17,6 +17,7 @@ class Viewer;
 
 namespace r208::framework {
 
+class FindBar;
 class TNumEdit;
 
 // The window a report is looked at in before (or instead of) printing: the engine's viewer
@@ -81,10 +82,20 @@ public:
 
     void done(int result) override;
 
+    // Beyond the keys and controls above: a find bar under the tool bar (Ctrl+F, F3 and
+    // Shift+F3), Ctrl+wheel through the zoom list, a double-click between page width and
+    // 100 %, and cancelling a running print or export by closing.
+    FindBar* findBar() const { return findBar_; }
+    // Steps the zoom list to the next larger (+1) or smaller (-1) percentage item.
+    void stepZoom(int direction);
+    // "Largura da Página" <-> "100%".
+    void toggleZoom();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildViewer();
@@ -102,8 +113,11 @@ private:
     int bottomPosition() const;
     void endShowing();
     void showShownPage();
+    void buildFindBar();
+    void applyZoomItem(int index);
 
     QFrame* toolBarEdge_ = nullptr;
+    FindBar* findBar_ = nullptr;
     // The report has been generated into the viewer during the current showing.
     bool Executed = false;
 };

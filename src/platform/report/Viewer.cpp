@@ -1,13 +1,17 @@
 #include "platform/report/Viewer.h"
 
+#include "platform/core/Abort.h"
 #include "platform/core/Error.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/PrinterDevice.h"
 #include "platform/report/Report.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace r208::report {
 
@@ -15,6 +19,8 @@ namespace {
 
 constexpr int sliceBudgetMs = 30;
 constexpr int scrollLineStep = 20;
+// One notch of a mouse wheel.
+constexpr int wheelNotch = QWheelEvent::DefaultDeltasPerStep;
 
 } // namespace
 
@@ -180,6 +186,8 @@ void Viewer::display(int number) {
     page_ = number;
     updateScrollBars();
     if (changed) {
+        highlights_.clear();
+        currentHighlight_ = -1;
         verticalScrollBar()->setValue(0);
         viewport()->update();
         Q_EMIT pageChanged(page_);
@@ -207,21 +215,64 @@ void Viewer::setStatus(const QString& status) {
 }
 
 void Viewer::print(const PrintSettings& settings) {
-    if (!report_) {
+    if (!report_ || printing_) {
         return;
     }
     cancelGeneration();
+    printing_ = true;
+    printCancelled_ = false;
     report_->setDevice(Report::Device::Printer);
-    struct BackToScreen {
-        Report* report;
-        ~BackToScreen() {
+    struct Restore {
+        Viewer& viewer;
+        QPointer<Report> report;
+        ~Restore() {
+            viewer.printing_ = false;
             if (report) {
+                report->setProgressHandler({});
                 report->setDevice(Report::Device::Screen);
             }
         }
-    } backToScreen{report_};
-    PrinterDevice(*report_).print(settings);
+    } restore{*this, report_};
+    report_->setProgressHandler([this](Report::Stage stage, int page, int pageCount) {
+        showOutputProgress(static_cast<int>(stage), page, pageCount);
+        // The window stays responsive: paging, zoom and closing work while pages go out.
+        // A page takes milliseconds, so handling events after each costs nothing visible.
+        QCoreApplication::processEvents();
+        if (printCancelled_) {
+            throw Abort();
+        }
+    });
+    try {
+        PrinterDevice(*report_).print(settings);
+    } catch (const Abort&) {
+        if (printCancelled_) {
+            setStatus(QStringLiteral("Impressão cancelada"));
+        }
+        throw;
+    }
     updateIdleStatus();
+}
+
+void Viewer::cancelPrint() {
+    if (printing_) {
+        printCancelled_ = true;
+    }
+}
+
+void Viewer::showOutputProgress(int stage, int page, int pageCount) {
+    switch (static_cast<Report::Stage>(stage)) {
+    case Report::Stage::Generating:
+        setStatus(QStringLiteral("Gerando página %1…").arg(page + 1));
+        break;
+    case Report::Stage::Printing:
+        setStatus(pageCount > 0 ? QStringLiteral("Imprimindo página %1 de %2").arg(page).arg(pageCount)
+                                : QStringLiteral("Imprimindo página %1").arg(page));
+        break;
+    case Report::Stage::Writing:
+        setStatus(pageCount > 0 ? QStringLiteral("Exportando página %1 de %2").arg(page).arg(pageCount)
+                                : QStringLiteral("Exportando página %1").arg(page));
+        break;
+    }
 }
 
 double Viewer::scale() const {
@@ -297,6 +348,115 @@ void Viewer::paintEvent(QPaintEvent*) {
     painter.fillRect(area, palette().color(QPalette::Base));
     PageRenderer renderer(report_->document(), scale(), area.topLeft());
     renderer.paint(painter, report_->page(page_));
+    paintHighlights(painter, area);
+}
+
+void Viewer::paintHighlights(QPainter& painter, const QRectF& area) const {
+    if (highlights_.empty()) {
+        return;
+    }
+    // Translucent marker colours over the painted text, so the text stays readable.
+    const QColor other(255, 230, 0, 110);
+    const QColor current(255, 140, 0, 150);
+    const double s = scale();
+    for (std::size_t hit = 0; hit < highlights_.size(); ++hit) {
+        const QColor& colour = static_cast<int>(hit) == currentHighlight_ ? current : other;
+        for (const report::Box& box : highlights_[hit]) {
+            painter.fillRect(
+                QRectF(area.left() + box.left * s, area.top() + box.top * s, box.width * s, box.height * s),
+                colour);
+        }
+    }
+}
+
+void Viewer::setHighlights(std::vector<std::vector<report::Box>> hits, int current) {
+    highlights_ = std::move(hits);
+    currentHighlight_ = current;
+    viewport()->update();
+}
+
+void Viewer::ensureVisible(const report::Box& box) {
+    const double s = scale();
+    // Positions of the box in the scrolled content, the page starting after the dead space.
+    const double top = deadSpace + box.top * s;
+    const double bottom = deadSpace + box.bottom() * s;
+    const double margin = 3.0 * lineStep();
+    const int vertical = verticalPosition();
+    if (top - margin < vertical || bottom + margin > vertical + visibleHeight()) {
+        setVerticalPosition(static_cast<int>(std::lround(top - visibleHeight() / 3.0)));
+    }
+    if (horizontalScrollBar()->maximum() > 0) {
+        const double left = deadSpace + box.left * s;
+        const double right = deadSpace + box.right() * s;
+        const int horizontal = horizontalPosition();
+        if (left < horizontal || right > horizontal + viewport()->width()) {
+            setHorizontalPosition(static_cast<int>(std::lround(left - margin)));
+        }
+    }
+}
+
+double Viewer::effectivePercentage() const {
+    return 100.0 * scale() / PageRenderer::scaleFor(logicalDpiX());
+}
+
+bool Viewer::isLastPage() const {
+    return report_ && report_->isGenerationComplete() && page_ >= report_->generatedPageCount();
+}
+
+void Viewer::wheelEvent(QWheelEvent* event) {
+    const int delta = event->angleDelta().y();
+    if (delta == 0 || !report_ || page_ == 0) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    if (event->modifiers() & Qt::ControlModifier) {
+        wheelForZoom_ += delta;
+        while (std::abs(wheelForZoom_) >= wheelNotch) {
+            const int direction = wheelForZoom_ > 0 ? 1 : -1;
+            wheelForZoom_ -= direction * wheelNotch;
+            Q_EMIT zoomStepRequested(direction);
+        }
+        event->accept();
+        return;
+    }
+    wheelForZoom_ = 0;
+    const int bottom = verticalRange() - visibleHeight();
+    const bool down = delta < 0;
+    const bool atEdge = down ? verticalPosition() >= bottom : verticalPosition() <= 0;
+    const bool pageBeyond = down ? !isLastPage() : page_ > 1;
+    if (!atEdge || !pageBeyond) {
+        wheelAtEdge_ = 0;
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    // At the page's edge the wheel turns the page, once a notch's worth has been turned.
+    wheelAtEdge_ += delta;
+    event->accept();
+    if (std::abs(wheelAtEdge_) < wheelNotch) {
+        return;
+    }
+    wheelAtEdge_ = 0;
+    const int before = page_;
+    if (down) {
+        nextPage();
+        if (page_ != before) {
+            setVerticalPosition(0);
+        }
+    } else {
+        priorPage();
+        if (page_ != before) {
+            setVerticalPosition(verticalRange() - visibleHeight());
+        }
+    }
+}
+
+void Viewer::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && pageRect().contains(event->position())) {
+        event->accept();
+        Q_EMIT pageDoubleClicked();
+        return;
+    }
+    QAbstractScrollArea::mouseDoubleClickEvent(event);
 }
 
 void Viewer::resizeEvent(QResizeEvent* event) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/report/PrintSettings.h"
+#include "platform/report/Units.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>
 #include <QTimer>
+#include <vector>
 
 namespace r208::report {
 
@@ -46,8 +48,12 @@ public:
     void cancelGeneration();
 
     // Sends the report's pages to the printer as the settings say, and the report back to
-    // the screen device.
+    // the screen device. While it prints or writes a file the status line counts the pages
+    // and the window keeps handling events; cancelPrint() stops it at the next page, leaving
+    // no file behind, and print() then raises the silent abort.
     void print(const PrintSettings& settings);
+    bool isPrinting() const noexcept { return printing_; }
+    void cancelPrint();
 
     // The page area's scrolling, in pixels, for keyboard navigation. The largest vertical
     // position is verticalRange() - visibleHeight(); positions are kept within range.
@@ -61,16 +67,33 @@ public:
 
     // Device pixels per micrometre at the current zoom.
     double scale() const;
+    // The zoom as a percentage of the paper's real size, whatever the zoom setting.
+    double effectivePercentage() const;
+
+    // Marks found text on the page shown, on the screen only: each hit is the boxes (in
+    // micrometres on the page) of the lines it spans; current is drawn stronger (-1: none).
+    // Going to another page clears the marks.
+    void setHighlights(std::vector<std::vector<report::Box>> hits, int current);
+    const std::vector<std::vector<report::Box>>& highlights() const noexcept { return highlights_; }
+    int currentHighlight() const noexcept { return currentHighlight_; }
+    // Scrolls the page area so that the box (micrometres on the page) is in view.
+    void ensureVisible(const report::Box& box);
 
 Q_SIGNALS:
     void pageChanged(int page);
     void statusChanged(const QString& status);
     void generationFailed(const QString& message);
+    // Ctrl+wheel: one step towards a larger (+1) or smaller (-1) zoom.
+    void zoomStepRequested(int direction);
+    // A double-click on the page area.
+    void pageDoubleClicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     static constexpr int lastPageWanted = -1;
@@ -86,7 +109,10 @@ private:
     void updateScrollBars();
     void updateIdleStatus();
     void setStatus(const QString& status);
+    void showOutputProgress(int stage, int page, int pageCount);
     QRectF pageRect() const;
+    bool isLastPage() const;
+    void paintHighlights(QPainter& painter, const QRectF& area) const;
 
     QPointer<Report> report_;
     ZoomSetting zoomSetting_ = ZoomSetting::PageWidth;
@@ -96,6 +122,12 @@ private:
     bool background_ = false;
     QString status_;
     QTimer slice_;
+    bool printing_ = false;
+    bool printCancelled_ = false;
+    std::vector<std::vector<report::Box>> highlights_;
+    int currentHighlight_ = -1;
+    int wheelAtEdge_ = 0;  // wheel turns gathered at a page's edge (a touchpad sends little ones)
+    int wheelForZoom_ = 0; // and with Ctrl held
 };
 
 } // namespace r208::report
