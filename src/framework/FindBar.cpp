@@ -73,8 +73,13 @@ FindBar::FindBar(report::Viewer* viewer, QWidget* parent)
             ui::EventGuard::guarded(this, [this] { findPrevious(); }));
     connect(closeButton_, &QToolButton::clicked, this, [this] { close(); });
     if (viewer_) {
-        connect(viewer_, &report::Viewer::pageChanged, this,
-                ui::EventGuard::guarded(this, [this] { markPage(viewer_->absolutePageNo()); }));
+        connect(viewer_, &report::Viewer::pageChanged, this, ui::EventGuard::guarded(this, [this] {
+                    if (viewer_->absolutePageNo() == 0) {
+                        forgetHits(); // a new generation: its pages are new
+                    } else {
+                        markPage(viewer_->absolutePageNo());
+                    }
+                }));
         // Pages generated in the background bring more hits to count.
         connect(viewer_, &report::Viewer::statusChanged, this, [this] {
             if (isVisible() && search_.hasQuery()) {
@@ -132,14 +137,20 @@ bool FindBar::prepareQuery() {
     return report && search_.hasQuery();
 }
 
-void FindBar::queryChanged() {
-    search_.setReport(viewer_ ? viewer_->report() : nullptr);
+void FindBar::forgetHits() {
     searchedReport_ = viewer_ ? viewer_->report() : nullptr;
+    search_.setReport(viewer_ ? viewer_->report() : nullptr);
     search_.setQuery(word_->text(), exact_->isChecked());
     current_.reset();
+    refreshCount();
+}
+
+void FindBar::queryChanged() {
+    forgetHits();
     if (!search_.hasQuery() || !viewer_) {
-        viewer_ ? viewer_->setHighlights({}, -1) : void();
-        refreshCount();
+        if (viewer_) {
+            viewer_->setHighlights({}, -1);
+        }
         return;
     }
     // Typing finds from the top of the page in view onwards.

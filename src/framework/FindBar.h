@@ -52,6 +52,7 @@ protected:
 
 private:
     void queryChanged();
+    void forgetHits();
     bool prepareQuery();
     void step(bool forward);
     void show(const report::ReportSearch::Position& hit);

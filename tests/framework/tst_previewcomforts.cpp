@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -437,7 +438,12 @@ void PreviewComfortsTest::exportShowsProgressAndCancelLeavesNoFile() {
     const int pages = fixture_.report->pageCount();
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("Relatorio.out"));
+    int cursorBeforeDialog = -1;
     framework::PrintDialog::setHandler([&](report::PrintSettings& settings, int) {
+        // The pages for printing were generated under the wait cursor (a real dialog, being
+        // modal, would show the arrow).
+        cursorBeforeDialog =
+            QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1;
         settings.destination = static_cast<report::PrintSettings::Destination>(destination);
         settings.fileName = file;
         return true;
@@ -466,6 +472,7 @@ void PreviewComfortsTest::exportShowsProgressAndCancelLeavesNoFile() {
     QVERIFY2(statuses.contains(QStringLiteral("Exportando página 1 de %1").arg(pages)),
              qPrintable(statuses.join(u'|')));
     QVERIFY(!viewer_->isPrinting());
+    QCOMPARE(cursorBeforeDialog, int(Qt::WaitCursor));
     if (cancel.isEmpty()) {
         QVERIFY(statuses.contains(QStringLiteral("Exportando página %1 de %1").arg(pages)));
         QVERIFY(QFile::exists(file));

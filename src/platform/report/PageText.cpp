@@ -8,16 +8,18 @@ namespace r208::report {
 
 namespace {
 
-// One character's folded form: as it is for an exact search; otherwise case folded and
-// without its accents ("Ã" and "ã" become "a"). Most report text is ASCII, which needs no
-// table look-up.
-QString foldCharacter(char32_t character, bool exact) {
-    if (exact) {
-        return QString::fromUcs4(&character, 1);
-    }
+// Appends one character's folded form: the character itself for an exact search; otherwise
+// case folded and without its accents ("Ã" and "ã" become "a"). Most report text is ASCII,
+// which takes neither a table look-up nor an allocation.
+void appendFolded(char32_t character, bool exact, QString& out) {
     if (character < 0x80) {
         const auto ascii = static_cast<char>(character);
-        return QString(QChar::fromLatin1(ascii >= 'A' && ascii <= 'Z' ? char(ascii + ('a' - 'A')) : ascii));
+        out += QChar::fromLatin1(!exact && ascii >= 'A' && ascii <= 'Z' ? char(ascii + ('a' - 'A')) : ascii);
+        return;
+    }
+    if (exact) {
+        out += QString::fromUcs4(&character, 1);
+        return;
     }
     const QString decomposed = QString::fromUcs4(&character, 1).normalized(QString::NormalizationForm_KD);
     QString bare;
@@ -28,7 +30,7 @@ QString foldCharacter(char32_t character, bool exact) {
             bare += c;
         }
     }
-    return bare.toCaseFolded();
+    out += bare.toCaseFolded();
 }
 
 bool sameCell(const DrawCommand& previous, const DrawCommand& next) {
@@ -40,6 +42,14 @@ bool sameCell(const DrawCommand& previous, const DrawCommand& next) {
 
 PageText::PageText(const Page& page, bool exact) {
     const std::vector<DrawCommand>& commands = page.commands();
+    qsizetype length = 0;
+    for (const DrawCommand& command : commands) {
+        length += command.text.size() + 1;
+    }
+    folded_.reserve(length);
+    command_.reserve(static_cast<std::size_t>(length));
+    from_.reserve(static_cast<std::size_t>(length));
+    to_.reserve(static_cast<std::size_t>(length));
     const DrawCommand* previous = nullptr;
     for (std::size_t index = 0; index < commands.size(); ++index) {
         const DrawCommand& command = commands[index];
@@ -61,7 +71,7 @@ QString PageText::fold(const QString& text, bool exact) {
     QString folded;
     folded.reserve(text.size());
     for (const char32_t character : text.toUcs4()) {
-        folded += foldCharacter(character, exact);
+        appendFolded(character, exact, folded);
     }
     return folded.simplified();
 }
@@ -72,12 +82,12 @@ void PageText::append(int command, const QString& text, bool exact) {
         const qsizetype next = at + (text.at(at).isHighSurrogate() && at + 1 < size ? 2 : 1);
         const char32_t character = next - at == 2 ? QChar::surrogateToUcs4(text.at(at), text.at(at + 1))
                                                   : char32_t(text.at(at).unicode());
-        QString folded = foldCharacter(character, exact);
-        if (folded.size() == 1 && folded.at(0).isSpace()) {
-            folded = QStringLiteral(" ");
-        }
-        for (const QChar c : folded) {
-            folded_ += c;
+        const qsizetype before = folded_.size();
+        appendFolded(character, exact, folded_);
+        for (qsizetype added = before; added < folded_.size(); ++added) {
+            if (folded_.at(added).isSpace()) {
+                folded_[added] = QLatin1Char(' ');
+            }
             command_.push_back(command);
             from_.push_back(static_cast<int>(at));
             to_.push_back(static_cast<int>(next));
