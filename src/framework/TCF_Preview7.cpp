@@ -389,6 +389,7 @@ void TCF_Preview7::endShowing() {
     // A report of thousands of pages would otherwise go on generating in the background
     // after the close, and keep every page until its next run.
     ppViewer1->cancelGeneration();
+    ppViewer1->cancelPrint();
     if (report::Report* report = ppViewer1->report()) {
         report->resetPages();
     }

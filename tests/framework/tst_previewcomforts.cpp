@@ -480,7 +480,8 @@ void PreviewComfortsTest::exportShowsProgressAndCancelLeavesNoFile() {
     }
     QVERIFY(cancelAsked);
     QVERIFY(!statuses.contains(QStringLiteral("Exportando página %1 de %1").arg(pages)));
-    QCOMPARE(statuses.last(), QStringLiteral("Impressão cancelada"));
+    // The window then closes and lets its pages go, which clears the status line.
+    QVERIFY2(statuses.contains(QStringLiteral("Impressão cancelada")), qPrintable(statuses.join(u'|')));
     // Nothing half-written is left, not even the temporary file beside it.
     QVERIFY(!QFile::exists(file));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
