@@ -7,9 +7,9 @@
 // Without --database a temporary database is created and seeded (seed 1, year 2026); with it,
 // TALIX_ROLE_PASSWORD holds that database's role password.
 
-#include "tools/erpdb/DemoDataGenerator.h"
-#include "tools/erpdb/ErpDatabase.h"
-#include "tools/erpdb/ErpSession.h"
+#include "erp/ErpDatabase.h"
+#include "erpdb/DemoDataGenerator.h"
+#include "session/SessionScope.h"
 
 #include "platform/core/DateTimeValue.h"
 #include "platform/core/Error.h"
@@ -315,14 +315,14 @@ int main(int argc, char* argv[]) {
             repeat = std::max(1, args[i + 1].toInt());
     }
     try {
-        erpdb::ErpDatabase::install();
+        erp::ErpDatabase::install();
         QTemporaryDir temporary;
         QString rolePassword = randomSecret(29);
         const QString userPassword = randomSecret(16);
         if (folder.isEmpty()) {
             folder = temporary.path() + QStringLiteral("/db");
             auto start = std::chrono::steady_clock::now();
-            erpdb::ErpDatabase database = erpdb::ErpDatabase::create(folder, rolePassword);
+            erp::ErpDatabase database = erp::ErpDatabase::create(folder, rolePassword);
             erpdb::DemoDataGenerator::Options options;
             options.carcasses = carcasses;
             erpdb::DemoDataGenerator(options).seed(database);
@@ -333,12 +333,16 @@ int main(int argc, char* argv[]) {
             rolePassword = qEnvironmentVariable("TALIX_ROLE_PASSWORD");
             std::printf("using %s\n", qPrintable(folder));
         }
-        erpdb::ErpDatabase database(folder);
+        erp::ErpDatabase database(folder);
         database.setUserPassword(benchUser, userPassword);
         database.grant(benchUser, {1, 2, 3, 4});
 
-        erpdb::ErpSession::Credentials credentials{folder, benchUser, userPassword, rolePassword, 0};
-        const auto connection = erpdb::ErpSession::open(credentials);
+        session::ConnectionParameters parameters;
+        parameters.database = session::ConnectionParameters::embeddedDatabase(folder);
+        parameters.userName = benchUser;
+        parameters.password = userPassword;
+        parameters.defaultCompany = QStringLiteral("0");
+        const auto connection = session::SessionScope::openConnection(parameters, rolePassword);
         const QString statement = reportLines.join(QLatin1Char('\n'));
         NativeReport native(folder);
 

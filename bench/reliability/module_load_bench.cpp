@@ -9,8 +9,8 @@
 //   "hash milliseconds=H verifications=2": what the first connect spends checking the
 //   user's and the role's password hashes, measured here in-process (median).
 
-#include "erpdb/ErpTestDatabase.h"
-#include "erpdb/PasswordHash.h"
+#include "support/ErpTestDatabase.h"
+#include "erp/PasswordHash.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -58,7 +58,7 @@ double median(std::vector<double> values) {
 constexpr int verificationsPerConnect = 2;
 
 double hashMilliseconds(int repeat) {
-    using r208::erpdb::PasswordHash;
+    using r208::erp::PasswordHash;
     const QString stored = PasswordHash::create(QStringLiteral("benchmark"));
     std::vector<double> times;
     for (int i = 0; i < repeat; ++i) {
@@ -84,14 +84,14 @@ int main(int argc, char** argv) {
     }
     const int repeat = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
     const QString launcher = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_dlopen");
-    r208::erpdb::ErpTestDatabase database;
+    r208::erp::ErpTestDatabase database;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("TALIX_ROLE_PASSWORD"), database.rolePassword());
     env.insert(QStringLiteral("R208_BLOCK"),
                QStringLiteral("SERVER NAME=%1\rUSER NAME=%2\rPASSWORD=%3\rDEFAULT COMPANY=1\r")
-                   .arg(database.databaseText(), QString::fromLatin1(r208::erpdb::ErpTestDatabase::user),
-                        QString::fromUtf8(r208::erpdb::ErpTestDatabase::password)));
+                   .arg(database.databaseText(), QString::fromLatin1(r208::erp::ErpTestDatabase::user),
+                        QString::fromUtf8(r208::erp::ErpTestDatabase::password)));
     struct Side {
         QString mode;
         QString library;

@@ -4,10 +4,10 @@
 // that each has its own peak memory:
 //   bench_search_open dialog|bare [ROWS [REPEAT]]      prints "<mode> rows=N milliseconds=M" (median)
 
-#include "erpdb/ErpTestDatabase.h"
 #include "search/TF_PesquisaGlobal7.h"
 #include "session/RolePasswordSetting.h"
-#include "session/TGlobal_Library.h"
+#include "session/SessionScope.h"
+#include "support/ErpTestDatabase.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,7 +25,7 @@ namespace {
 
 const char* const statement = "SELECT ID, NOME, CIDADE FROM TALIX_VEN.BENCH_PESQUISA";
 
-void createRows(const erpdb::ErpTestDatabase& database, int rows) {
+void createRows(const erp::ErpTestDatabase& database, int rows) {
     database.executeAdministrative(
         QStringLiteral("CREATE TABLE TALIX_VEN.BENCH_PESQUISA (ID NUMBER(9) PRIMARY KEY, NOME VARCHAR2(60), "
                        "CIDADE VARCHAR2(60));"
@@ -93,18 +93,14 @@ int main(int argc, char** argv) {
     const int rows = argc > 2 ? std::atoi(argv[2]) : 100000;
     const int repeat = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
 
-    erpdb::ErpTestDatabase database(false);
+    erp::ErpTestDatabase database(false);
     createRows(database, rows);
-    std::unique_ptr<session::TGlobal_Library> library;
+    std::unique_ptr<session::SessionScope> session;
     if (mode == QLatin1String("dialog")) {
         qputenv(session::RolePasswordSetting::environmentVariable, database.rolePassword().toLatin1());
-        library = std::make_unique<session::TGlobal_Library>();
-        session::Global_Library = library.get();
-        auto& params = library->DBXConnection.params();
-        params.setValue(QStringLiteral("Database"), database.databaseText());
-        params.setValue(QStringLiteral("User_Name"), QString::fromLatin1(erpdb::ErpTestDatabase::user));
-        params.setValue(QStringLiteral("Password"), QString::fromUtf8(erpdb::ErpTestDatabase::password));
-        library->DBXConnection.open();
+        session::ConnectionParameters parameters = database.parameters();
+        parameters.defaultCompany.clear();
+        session = std::make_unique<session::SessionScope>(parameters);
     }
     std::vector<double> times;
     for (int i = 0; i < repeat; ++i) {
@@ -113,6 +109,5 @@ int main(int argc, char** argv) {
     }
     std::sort(times.begin(), times.end());
     std::printf("%s rows=%d milliseconds=%.1f\n", qPrintable(mode), rows, times[times.size() / 2]);
-    session::Global_Library = nullptr;
     return 0;
 }

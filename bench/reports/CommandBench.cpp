@@ -1,7 +1,7 @@
 #include "CommandBench.h"
 
 #include "erpdb/DemoDataGenerator.h"
-#include "erpdb/ErpDatabase.h"
+#include "erp/ErpDatabase.h"
 #include "platform/core/Error.h"
 
 #include <QElapsedTimer>
@@ -78,12 +78,12 @@ BenchOptions BenchOptions::parse(const QStringList& arguments, const QStringList
 BenchDatabase::BenchDatabase(const BenchOptions& options)
     : folder_(options.database)
     , rolePassword_(randomSecret(29)) {
-    erpdb::ErpDatabase::install();
+    erp::ErpDatabase::install();
     if (folder_.isEmpty()) {
         folder_ = temporary_.filePath(QStringLiteral("db"));
         QElapsedTimer timer;
         timer.start();
-        erpdb::ErpDatabase database = erpdb::ErpDatabase::create(folder_, rolePassword_);
+        erp::ErpDatabase database = erp::ErpDatabase::create(folder_, rolePassword_);
         erpdb::DemoDataGenerator::Options seed;
         seed.carcasses = options.carcasses;
         erpdb::DemoDataGenerator(seed).seed(database);
@@ -94,7 +94,7 @@ BenchDatabase::BenchDatabase(const BenchOptions& options)
         std::printf("using %s\n", qPrintable(folder_));
     }
     const QString userPassword = randomSecret(16);
-    erpdb::ErpDatabase database(folder_);
+    erp::ErpDatabase database(folder_);
     database.setUserPassword(benchUser, userPassword);
     database.grant(benchUser, {1, 2, 3, 4});
     connectionFile_ = temporary_.filePath(QStringLiteral("connection.txt"));

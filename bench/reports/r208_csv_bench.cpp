@@ -10,8 +10,8 @@
 
 #include "NativeReportQuery.h"
 
+#include "erp/ErpDatabase.h"
 #include "erpdb/DemoDataGenerator.h"
-#include "erpdb/ErpDatabase.h"
 #include "platform/core/Error.h"
 
 #include <QCoreApplication>
@@ -155,7 +155,7 @@ int main(int argc, char* argv[]) {
         }
     }
     try {
-        erpdb::ErpDatabase::install();
+        erp::ErpDatabase::install();
         QTemporaryDir temporary;
         QString rolePassword = randomSecret(29);
         const QString userPassword = randomSecret(16);
@@ -163,7 +163,7 @@ int main(int argc, char* argv[]) {
             folder = temporary.filePath(QStringLiteral("db"));
             QElapsedTimer timer;
             timer.start();
-            erpdb::ErpDatabase database = erpdb::ErpDatabase::create(folder, rolePassword);
+            erp::ErpDatabase database = erp::ErpDatabase::create(folder, rolePassword);
             erpdb::DemoDataGenerator::Options options;
             options.carcasses = carcasses;
             erpdb::DemoDataGenerator(options).seed(database);
@@ -173,7 +173,7 @@ int main(int argc, char* argv[]) {
             rolePassword = qEnvironmentVariable("TALIX_ROLE_PASSWORD");
             std::printf("using %s\n", qPrintable(folder));
         }
-        erpdb::ErpDatabase database(folder);
+        erp::ErpDatabase database(folder);
         database.setUserPassword(benchUser, userPassword);
         database.grant(benchUser, {1, 2, 3, 4});
 

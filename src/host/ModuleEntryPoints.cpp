@@ -1,13 +1,13 @@
 #include "host/ModuleEntryPoints.h"
 
-#include "erpdb/ErpDatabase.h"
-#include "host/ConnectionTextBlock.h"
 #include "host/ReportScreenEntry.h"
 #include "platform/core/Error.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ModuleApplication.h"
 #include "search/TF_PesquisaGlobal7.h"
 #include "search/TF_PesquisaGlobal7Report.h"
+#include "session/ConnectionTextBlock.h"
+#include "session/SessionScope.h"
 #include "session/TGlobal_Library.h"
 
 #include <QLocale>
@@ -58,7 +58,7 @@ void ModuleEntryPoints::ensureLoaded() {
 void ModuleEntryPoints::runLoadTimeBlock() {
     ui::ModuleApplication::ensureApplication();
     ui::ModuleApplication::installQtTranslations();
-    erpdb::ErpDatabase::install();
+    session::SessionScope::installCatalog();
     auto& application = ui::ModuleApplication::instance();
     session::Global_Library = new session::TGlobal_Library();
     application.adopt(session::Global_Library);
@@ -90,11 +90,8 @@ void ModuleEntryPoints::requireConnected(const char* exportName) {
 void ModuleEntryPoints::DBSyncXE(const char* connectionBlock) {
     requireLoaded("DBSyncXE");
     ui::ModuleApplication::instance().applicationWindow();
-    const ConnectionTextBlock block = ConnectionTextBlock::parse(connectionBlock);
-    db::Connection& connection = session::Global_Library->DBXConnection;
-    connection.close();
-    block.applyTo(connection);
-    connection.open();
+    const auto block = session::ConnectionTextBlock::parse(connectionBlock);
+    session::SessionScope::connect(*session::Global_Library, block.parameters());
 }
 
 void ModuleEntryPoints::SetEmpresa(double empresa) {

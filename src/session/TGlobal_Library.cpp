@@ -8,7 +8,9 @@
 #include "platform/core/PlatformPaths.h"
 #include "platform/core/SystemCodePage.h"
 #include "platform/db/Query.h"
+#include "session/ConnectionParameters.h"
 #include "session/RolePasswordSetting.h"
+#include "session/SessionSetup.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,28 +20,14 @@ namespace r208::session {
 
 namespace {
 
-const char* const defaultCompanyEntry = "DEFAULT COMPANY";
-
 void configurePrimary(db::Connection& connection) {
     connection.setObjectName(QStringLiteral("DBXConnection"));
     connection.setConnectionName(QStringLiteral("OracleConnection"));
     connection.params().setValue(QStringLiteral("DriverID"), QStringLiteral("Ora"));
     // Placeholders, overwritten by the host before the first connect.
-    connection.params().setValue(QStringLiteral("Database"), QString());
-    connection.params().setValue(QStringLiteral("User_Name"), QString());
-    connection.params().setValue(QStringLiteral("Password"), QString());
-}
-
-void runRoleStatement(db::Query& query, const QString& rolePassword) {
-    query.clearLines();
-    query.addLine(QStringLiteral("SET ROLE TALIX_USER IDENTIFIED BY ") + rolePassword);
-    try {
-        query.execute();
-    } catch (const DatabaseError& error) {
-        QString message = error.message();
-        message.replace(rolePassword, QStringLiteral("********"));
-        throw DatabaseError(message, error.oracleCode());
-    }
+    connection.params().setValue(ConnectionParameters::databaseName, QString());
+    connection.params().setValue(ConnectionParameters::userNameName, QString());
+    connection.params().setValue(ConnectionParameters::passwordName, QString());
 }
 
 QString logFolder() {
@@ -122,7 +110,7 @@ void TGlobal_Library::SetEmpresa(double codigo_empresa) {
 
 double TGlobal_Library::defaultCompany(const db::Connection& connection) {
     double company = 0;
-    if (!NumberFormat::parse(connection.params().value(QLatin1String(defaultCompanyEntry)), company)) {
+    if (!NumberFormat::parse(connection.params().value(ConnectionParameters::defaultCompanyName), company)) {
         return 0;
     }
     return company;
@@ -140,15 +128,7 @@ void TGlobal_Library::setCompany(db::Connection& connection, double company) {
 }
 
 void TGlobal_Library::runSessionSetup(db::Connection& connection) {
-    db::Query query(&connection);
-    runRoleStatement(query, RolePasswordSetting::read());
-    query.clearLines();
-    query.addLine(QStringLiteral("BEGIN TALIX.SET_NLS_PARAMETERS; END;"));
-    query.execute();
-    query.clearLines();
-    query.addLine(QStringLiteral("BEGIN TALIX.PKG_TALIX.SET_EMPRESA(:empresa); END;"));
-    query.paramByName(QStringLiteral("empresa")).setAsFloat(defaultCompany(connection));
-    query.execute();
+    SessionSetup::run(connection, RolePasswordSetting::read(), defaultCompany(connection));
 }
 
 void TGlobal_Library::SaveLog(const QString& msg, const QString& Nome) {

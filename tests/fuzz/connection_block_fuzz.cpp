@@ -3,9 +3,9 @@
 // the first line of that name as a plain line-by-line reading finds it, holds no line
 // break, and reaches the connection's parameters unchanged.
 
-#include "host/ConnectionTextBlock.h"
 #include "platform/core/SystemCodePage.h"
 #include "platform/db/Connection.h"
+#include "session/ConnectionTextBlock.h"
 
 #include <QByteArray>
 #include <QList>
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fail("code page does not round-trip", text);
     }
 
-    const auto parsed = r208::host::ConnectionTextBlock::parse(block.constData());
+    const auto parsed = r208::session::ConnectionTextBlock::parse(block.constData());
     static const QStringList names = {QStringLiteral("SERVER NAME"), QStringLiteral("USER NAME"),
                                       QStringLiteral("PASSWORD"),    QStringLiteral("DEFAULT COMPANY"),
                                       QStringLiteral("password"),    QStringLiteral("")};

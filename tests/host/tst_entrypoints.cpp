@@ -1,10 +1,10 @@
 // The exports' logic in-process: the block parser, the session a connect sets up, and
 // the company it makes current.
-#include "erpdb/ErpDatabase.h"
-#include "host/ConnectionTextBlock.h"
+#include "erp/ErpDatabase.h"
 #include "host/ModuleEntryPoints.h"
 #include "platform/core/DateTimeValue.h"
 #include "platform/core/Error.h"
+#include "session/ConnectionTextBlock.h"
 #include "session/SharedDatabaseRoutines.h"
 #include "session/TGlobal_Library.h"
 
@@ -13,8 +13,8 @@
 #include <QTest>
 #include <limits>
 
-using r208::host::ConnectionTextBlock;
 using r208::host::ModuleEntryPoints;
+using r208::session::ConnectionTextBlock;
 using r208::session::Global_Library;
 using r208::session::SharedDatabaseRoutines;
 
@@ -52,7 +52,7 @@ QByteArray TestEntryPoints::block(const QString& company) const {
 }
 
 void TestEntryPoints::initTestCase() {
-    r208::erpdb::ErpDatabase database = r208::erpdb::ErpDatabase::create(folder.path(), rolePassword);
+    r208::erp::ErpDatabase database = r208::erp::ErpDatabase::create(folder.path(), rolePassword);
     database.setUserPassword(QStringLiteral("maria"), QStringLiteral("pw da maria"));
     qputenv("TALIX_ROLE_PASSWORD", rolePassword.toUtf8());
 }

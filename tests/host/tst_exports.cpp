@@ -1,5 +1,5 @@
 // Drives the built module library through its C face, as a host does.
-#include "erpdb/ErpDatabase.h"
+#include "erp/ErpDatabase.h"
 
 #include <QApplication>
 #include <QFile>
@@ -54,7 +54,7 @@ QString TestExports::block(const QString& password) const {
 }
 
 void TestExports::initTestCase() {
-    r208::erpdb::ErpDatabase database = r208::erpdb::ErpDatabase::create(folder.path(), rolePassword);
+    r208::erp::ErpDatabase database = r208::erp::ErpDatabase::create(folder.path(), rolePassword);
     database.setUserPassword(QStringLiteral("joao"), userPassword);
     qputenv("TALIX_ROLE_PASSWORD", rolePassword.toUtf8());
 

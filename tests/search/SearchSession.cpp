@@ -25,18 +25,10 @@ INSERT INTO TALIX_VEN.PESQUISA_TESTE (ID, NOME, CIDADE, "COD""X", ATIVO, SEQ) VA
 
 } // namespace
 
-SearchSession::SearchSession()
-    : library_(std::make_unique<r208::session::TGlobal_Library>()) {
+SearchSession::SearchSession() {
     database.executeAdministrative(QString::fromUtf8(testRows));
     qputenv("TALIX_ROLE_PASSWORD", database.rolePassword().toUtf8());
-    r208::session::Global_Library = library_.get();
-    r208::db::Connection& connection = library_->DBXConnection;
-    connection.params().setValue(QStringLiteral("Database"), database.databaseText());
-    connection.params().setValue(QStringLiteral("User_Name"), QString::fromLatin1(database.user));
-    connection.params().setValue(QStringLiteral("Password"), QString::fromUtf8(database.password));
-    connection.open();
-}
-
-SearchSession::~SearchSession() {
-    r208::session::Global_Library = nullptr;
+    r208::session::ConnectionParameters parameters = database.parameters();
+    parameters.defaultCompany.clear();
+    scope_ = std::make_unique<r208::session::SessionScope>(parameters);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "erpdb/ErpTestDatabase.h"
-#include "session/TGlobal_Library.h"
+#include "session/SessionScope.h"
+#include "support/ErpTestDatabase.h"
 
 #include <memory>
 
@@ -11,12 +11,9 @@
 class SearchSession {
 public:
     SearchSession();
-    ~SearchSession();
-    SearchSession(const SearchSession&) = delete;
-    SearchSession& operator=(const SearchSession&) = delete;
 
-    r208::erpdb::ErpTestDatabase database;
+    r208::erp::ErpTestDatabase database;
 
 private:
-    std::unique_ptr<r208::session::TGlobal_Library> library_;
+    std::unique_ptr<r208::session::SessionScope> scope_;
 };

@@ -1,10 +1,10 @@
 #include "DemoDataGenerator.h"
 
-#include "DocumentNumber.h"
-#include "ErpDatabase.h"
-#include "ErpSchema.h"
 #include "LogoPicture.h"
-#include "SqliteFile.h"
+#include "erp/DocumentNumber.h"
+#include "erp/ErpDatabase.h"
+#include "erp/ErpSchema.h"
+#include "erp/SqliteFile.h"
 
 #include "platform/core/Error.h"
 
@@ -15,6 +15,11 @@
 #include <cmath>
 
 namespace r208::erpdb {
+
+using erp::DocumentNumber;
+using erp::ErpSchema;
+using erp::SqliteFile;
+using erp::SqliteStatement;
 
 namespace {
 

@@ -3,9 +3,13 @@
 #include <QDate>
 #include <QString>
 
+namespace r208::erp {
+class ErpDatabase;
+}
+
 namespace r208::erpdb {
 
-class ErpDatabase;
+using erp::ErpDatabase;
 
 // Fills an embedded ERP database with demo data that looks like a real plant: companies
 // with and without logos, production lines, producers with valid CPF and CNPJ numbers, rural

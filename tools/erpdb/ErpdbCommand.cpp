@@ -1,13 +1,15 @@
 #include "ErpdbCommand.h"
 
 #include "DemoDataGenerator.h"
-#include "ErpCatalog.h"
-#include "ErpDatabase.h"
-#include "ErpSession.h"
+#include "erp/ErpCatalog.h"
+#include "erp/ErpDatabase.h"
 
 #include "platform/core/DateTimeValue.h"
 #include "platform/core/Error.h"
+#include "platform/db/Connection.h"
 #include "platform/db/EmbeddedEngine.h"
+#include "session/ConnectionParameters.h"
+#include "session/SessionScope.h"
 
 #include <QElapsedTimer>
 #include <QLocale>
@@ -18,6 +20,9 @@
 #include <limits>
 
 namespace r208::erpdb {
+
+using erp::ErpCatalog;
+using erp::ErpDatabase;
 
 namespace {
 
@@ -360,17 +365,19 @@ int ErpdbCommand::sql(const Arguments& arguments) {
     const QStringList assignments = arguments.options.values(QStringLiteral("param"));
     for (auto it = assignments.crbegin(); it != assignments.crend(); ++it) // values() lists the last first
         parameters.push_back(boundParameter(*it));
-    ErpSession::Credentials credentials;
-    credentials.folder = ErpDatabase(arguments.positional.at(0)).folder();
-    credentials.user = arguments.options.value(QStringLiteral("user"));
-    credentials.rolePassword = rolePassword();
+    session::ConnectionParameters connectionParameters;
+    connectionParameters.database =
+        session::ConnectionParameters::embeddedDatabase(ErpDatabase(arguments.positional.at(0)).folder());
+    connectionParameters.userName = arguments.options.value(QStringLiteral("user"));
+    const QString role = rolePassword();
+    double company = 0;
     if (arguments.options.contains(QStringLiteral("company")))
-        credentials.company =
+        company =
             static_cast<double>(wholeNumber(arguments.options.value(QStringLiteral("company")), "--company"));
-    credentials.password = passwordFromInput();
+    connectionParameters.defaultCompany = QString::number(company, 'f', 0);
+    connectionParameters.password = passwordFromInput();
 
-    ErpDatabase::install();
-    const auto connection = ErpSession::open(credentials);
+    const auto connection = session::SessionScope::openConnection(connectionParameters, role);
     const QString statement = arguments.positional.at(1);
     if (runsWithoutRows(statement)) {
         connection->execute(statement, parameters);

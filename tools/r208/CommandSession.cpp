@@ -1,9 +1,9 @@
 #include "r208/CommandSession.h"
 
-#include "erpdb/ErpDatabase.h"
-#include "host/ConnectionTextBlock.h"
 #include "platform/core/Error.h"
 #include "platform/core/IoError.h"
+#include "session/ConnectionTextBlock.h"
+#include "session/SessionScope.h"
 #include "session/TGlobal_Library.h"
 
 #include <QDir>
@@ -16,24 +16,11 @@ CommandSession::CommandSession(const QString& connectionFile) {
     if (session::Global_Library) {
         throw Error(QStringLiteral("A session data module already exists in this process."));
     }
-    // Embedded databases get the ERP's routines and checks, as in the module's load-time block.
-    erpdb::ErpDatabase::install();
-    library_ = std::make_unique<session::TGlobal_Library>();
-    session::Global_Library = library_.get();
-    try {
-        host::ConnectionTextBlock::parse(block.constData()).applyTo(library_->DBXConnection);
-        library_->DBXConnection.open();
-    } catch (...) {
-        session::Global_Library = nullptr;
-        throw;
-    }
+    scope_ = std::make_unique<session::SessionScope>(
+        session::ConnectionTextBlock::parse(block.constData()).parameters());
 }
 
-CommandSession::~CommandSession() {
-    if (session::Global_Library == library_.get()) {
-        session::Global_Library = nullptr;
-    }
-}
+CommandSession::~CommandSession() = default;
 
 QByteArray CommandSession::readConnectionFile(const QString& path) {
     QFile file(path);

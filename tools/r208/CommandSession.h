@@ -4,7 +4,7 @@
 #include <memory>
 
 namespace r208::session {
-class TGlobal_Library;
+class SessionScope;
 }
 
 namespace r208::cli {
@@ -25,7 +25,7 @@ public:
 private:
     static QByteArray readConnectionFile(const QString& path);
 
-    std::unique_ptr<session::TGlobal_Library> library_;
+    std::unique_ptr<session::SessionScope> scope_;
 };
 
 } // namespace r208::cli

@@ -4,27 +4,21 @@
 
 #include "session/RolePasswordSetting.h"
 
-ModuleSession::ModuleSession(const SustentabilidadeFixture& fixture, double defaultCompany)
-    : library_(std::make_unique<r208::session::TGlobal_Library>()) {
+namespace {
+
+r208::session::ConnectionParameters parametersFor(const SustentabilidadeFixture& fixture,
+                                                  double defaultCompany) {
     qputenv(r208::session::RolePasswordSetting::environmentVariable, fixture.rolePassword().toLatin1());
-    r208::session::Global_Library = library_.get();
-    auto& params = library_->DBXConnection.params();
-    params.setValue(QStringLiteral("Database"), fixture.database().databaseText());
-    params.setValue(QStringLiteral("User_Name"), SustentabilidadeFixture::user());
-    params.setValue(QStringLiteral("Password"), SustentabilidadeFixture::password());
-    params.setValue(QStringLiteral("DEFAULT COMPANY"), QString::number(defaultCompany));
-    try {
-        library_->DBXConnection.open();
-    } catch (...) {
-        r208::session::Global_Library = nullptr;
-        throw;
-    }
+    r208::session::ConnectionParameters parameters = fixture.database().parameters();
+    parameters.defaultCompany = QString::number(defaultCompany);
+    return parameters;
 }
 
-ModuleSession::~ModuleSession() {
-    r208::session::Global_Library = nullptr;
-}
+} // namespace
+
+ModuleSession::ModuleSession(const SustentabilidadeFixture& fixture, double defaultCompany)
+    : scope_(parametersFor(fixture, defaultCompany)) {}
 
 void ModuleSession::setCompany(double company) {
-    library_->SetEmpresa(company);
+    scope_.library().SetEmpresa(company);
 }

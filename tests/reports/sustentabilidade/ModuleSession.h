@@ -1,9 +1,9 @@
 #pragma once
 
+#include "session/SessionScope.h"
 #include "session/TGlobal_Library.h"
 
 #include <QString>
-#include <memory>
 
 class SustentabilidadeFixture;
 
@@ -13,14 +13,11 @@ class SustentabilidadeFixture;
 class ModuleSession {
 public:
     ModuleSession(const SustentabilidadeFixture& fixture, double defaultCompany);
-    ~ModuleSession();
-    ModuleSession(const ModuleSession&) = delete;
-    ModuleSession& operator=(const ModuleSession&) = delete;
 
-    r208::session::TGlobal_Library& library() { return *library_; }
+    r208::session::TGlobal_Library& library() { return scope_.library(); }
     // Makes another company current, as the host's SetEmpresa does.
     void setCompany(double company);
 
 private:
-    std::unique_ptr<r208::session::TGlobal_Library> library_;
+    r208::session::SessionScope scope_;
 };

@@ -1,6 +1,6 @@
 #include "SustentabilidadeFixture.h"
 
-#include "erpdb/ErpDatabase.h"
+#include "erp/ErpDatabase.h"
 #include "platform/core/DateTimeValue.h"
 
 namespace {
@@ -81,7 +81,7 @@ INSERT INTO TALIX_PEC.CARCACA_PESAGEM (ID_CARCACA_PESAGEM, ID_LOTE_ABATE, ID_ESP
 
 SustentabilidadeFixture::SustentabilidadeFixture()
     : database_(false) {
-    r208::erpdb::ErpDatabase erp(database_.folder());
+    r208::erp::ErpDatabase erp(database_.folder());
     QList<qint64> missing;
     for (qint64 company : {1, 2, 3, 12, 123}) {
         if (!erp.grantedCompanies(user()).contains(company)) {
@@ -95,11 +95,11 @@ SustentabilidadeFixture::SustentabilidadeFixture()
 }
 
 QString SustentabilidadeFixture::user() {
-    return QString::fromLatin1(r208::erpdb::ErpTestDatabase::user);
+    return QString::fromLatin1(r208::erp::ErpTestDatabase::user);
 }
 
 QString SustentabilidadeFixture::password() {
-    return QString::fromUtf8(r208::erpdb::ErpTestDatabase::password);
+    return QString::fromUtf8(r208::erp::ErpTestDatabase::password);
 }
 
 QString SustentabilidadeFixture::connectionBlock(const QString& defaultCompany) const {

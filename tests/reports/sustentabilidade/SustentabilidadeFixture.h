@@ -1,6 +1,6 @@
 #pragma once
 
-#include "erpdb/ErpTestDatabase.h"
+#include "support/ErpTestDatabase.h"
 
 #include <QDate>
 #include <QString>
@@ -22,7 +22,7 @@ class SustentabilidadeFixture {
 public:
     SustentabilidadeFixture();
 
-    const r208::erpdb::ErpTestDatabase& database() const noexcept { return database_; }
+    const r208::erp::ErpTestDatabase& database() const noexcept { return database_; }
     QString folder() const { return database_.folder(); }
     QString rolePassword() const { return database_.rolePassword(); }
     static QString user();
@@ -34,5 +34,5 @@ public:
     static double date(int day, int month = 3, int year = 2024);
 
 private:
-    r208::erpdb::ErpTestDatabase database_;
+    r208::erp::ErpTestDatabase database_;
 };

@@ -1,8 +1,8 @@
 // Every verb of the erpdb command, run as a process the way an administrator runs it: exit
 // status, messages and what each leaves in the database folder.
 
-#include "erpdb/ErpDatabase.h"
-#include "erpdb/ErpSchema.h"
+#include "erp/ErpDatabase.h"
+#include "erp/ErpSchema.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace r208::erp;
 using namespace r208::erpdb;
 
 namespace {

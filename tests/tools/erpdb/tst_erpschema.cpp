@@ -1,13 +1,13 @@
 // The schema files' rules, the password hashes, the document numbers and the shape of the
 // demo data, read straight from the SQLite files.
 
+#include "erp/DocumentNumber.h"
+#include "erp/ErpDatabase.h"
+#include "erp/ErpSchema.h"
+#include "erp/PasswordHash.h"
+#include "erp/SqliteFile.h"
 #include "erpdb/DemoDataGenerator.h"
-#include "erpdb/DocumentNumber.h"
-#include "erpdb/ErpDatabase.h"
-#include "erpdb/ErpSchema.h"
-#include "erpdb/ErpTestDatabase.h"
-#include "erpdb/PasswordHash.h"
-#include "erpdb/SqliteFile.h"
+#include "support/ErpTestDatabase.h"
 
 #include "platform/core/DatabaseError.h"
 #include "reports/supplierchecks/CarNumber.h"
@@ -17,6 +17,7 @@
 #include <QtTest>
 
 using namespace r208;
+using namespace r208::erp;
 using namespace r208::erpdb;
 
 namespace {

@@ -3,14 +3,15 @@
 
 #include "ErpTestSupport.h"
 
-#include "erpdb/ErpCatalog.h"
-#include "erpdb/ErpDatabase.h"
-#include "erpdb/ErpSession.h"
-#include "erpdb/ErpTestDatabase.h"
+#include "erp/ErpCatalog.h"
+#include "erp/ErpDatabase.h"
+#include "session/SessionSetup.h"
+#include "support/ErpTestDatabase.h"
 
 #include <QtTest>
 
 using namespace r208;
+using namespace r208::erp;
 using namespace r208::erpdb;
 using namespace r208::erpdb::testing;
 
@@ -100,7 +101,7 @@ private slots:
         QVERIFY(!message.contains(QLatin1String("WRONG0PASSWORD")));
         QCOMPARE(oracleCodeOf([&] { connection->select(statement, {}); }), 942);
 
-        ErpSession::setUp(*connection, fixture_->rolePassword(), 1);
+        session::SessionSetup::run(*connection, fixture_->rolePassword(), 1);
         QCOMPARE(rowTexts(connection->select(statement, {})), QStringList{QStringLiteral("5")});
     }
 
@@ -210,7 +211,7 @@ private slots:
         const QString statement = QStringLiteral("select talix.permissao_empresa(4) P from dual");
         QCOMPARE(rowTexts(connection->select(statement, {})), QStringList{"0"});
         ErpDatabase(fixture_->folder()).grant(QString::fromLatin1(ErpTestDatabase::user), {4});
-        ErpSession::setUp(*connection, fixture_->rolePassword(), 1);
+        session::SessionSetup::run(*connection, fixture_->rolePassword(), 1);
         QCOMPARE(rowTexts(connection->select(statement, {})), QStringList{"1"});
         ErpDatabase(fixture_->folder()).revoke(QString::fromLatin1(ErpTestDatabase::user), {4});
         connection->reconnect();

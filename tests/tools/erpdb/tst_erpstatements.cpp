@@ -3,15 +3,16 @@
 
 #include "ErpTestSupport.h"
 
-#include "erpdb/ErpSession.h"
-#include "erpdb/ErpTestDatabase.h"
 #include "erpdb/LogoPicture.h"
+#include "session/SessionSetup.h"
+#include "support/ErpTestDatabase.h"
 
 #include "platform/core/DateTimeValue.h"
 
 #include <QtTest>
 
 using namespace r208;
+using namespace r208::erp;
 using namespace r208::erpdb;
 using namespace r208::erpdb::testing;
 

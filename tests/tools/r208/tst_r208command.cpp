@@ -1,8 +1,8 @@
 #include "NativeReportQuery.h"
 #include "SustentabilidadeFixture.h"
 
+#include "erp/ErpDatabase.h"
 #include "erpdb/DemoDataGenerator.h"
-#include "erpdb/ErpDatabase.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -96,7 +96,7 @@ void TestR208Command::initTestCase() {
     fixture_ = std::make_unique<SustentabilidadeFixture>();
 
     demoFolder_ = files_.filePath(QStringLiteral("demo"));
-    auto demo = r208::erpdb::ErpDatabase::create(demoFolder_, demoRolePassword_);
+    auto demo = r208::erp::ErpDatabase::create(demoFolder_, demoRolePassword_);
     r208::erpdb::DemoDataGenerator::Options options;
     options.carcasses = 3000;
     options.from = QDate(2026, 1, 1);

@@ -1,8 +1,8 @@
 #include "PdfText.h"
 #include "SustentabilidadeFixture.h"
 
+#include "erp/ErpDatabase.h"
 #include "erpdb/DemoDataGenerator.h"
-#include "erpdb/ErpDatabase.h"
 #include "platform/report/ArchiveReader.h"
 #include "platform/report/Page.h"
 #include "platform/report/Report.h"
@@ -125,7 +125,7 @@ QColor TestR208Pdf::logoCentre(const QString& pdf) const {
 void TestR208Pdf::pdfCarriesTheCurrentCompanysLogo() {
     const QString folder = files_.filePath(QStringLiteral("demo"));
     const QString rolePassword = QStringLiteral("DEMO0ROLE0PASSWORD0FOR0TESTS1");
-    auto demo = r208::erpdb::ErpDatabase::create(folder, rolePassword);
+    auto demo = r208::erp::ErpDatabase::create(folder, rolePassword);
     r208::erpdb::DemoDataGenerator::Options options;
     options.carcasses = 200;
     options.from = QDate(2026, 1, 1);

@@ -1,15 +1,18 @@
-#include "ErpTestDatabase.h"
+#include "support/ErpTestDatabase.h"
 
-#include "ErpDatabase.h"
-#include "ErpSchema.h"
-#include "LogoPicture.h"
-#include "SqliteFile.h"
+#include "erp/ErpDatabase.h"
+#include "erp/ErpSchema.h"
+#include "erp/SqliteFile.h"
+#include "erpdb/LogoPicture.h"
+#include "session/SessionScope.h"
 
 #include "platform/core/Error.h"
 
 #include <QRandomGenerator>
 
-namespace r208::erpdb {
+namespace r208::erp {
+
+using erpdb::LogoPicture;
 
 namespace {
 
@@ -140,15 +143,20 @@ ErpTestDatabase::ErpTestDatabase(bool withFixtureRows)
 }
 
 QString ErpTestDatabase::databaseText() const {
-    return ErpSession::databaseText(folder_);
+    return session::ConnectionParameters::embeddedDatabase(folder_);
 }
 
-ErpSession::Credentials ErpTestDatabase::credentials(double company) const {
-    return {folder_, QString::fromLatin1(user), QString::fromUtf8(password), rolePassword_, company};
+session::ConnectionParameters ErpTestDatabase::parameters(double company) const {
+    session::ConnectionParameters result;
+    result.database = databaseText();
+    result.userName = QString::fromLatin1(user);
+    result.password = QString::fromUtf8(password);
+    result.defaultCompany = QString::number(company, 'f', 0);
+    return result;
 }
 
 std::unique_ptr<db::Connection> ErpTestDatabase::openSession(double company) const {
-    return ErpSession::open(credentials(company));
+    return session::SessionScope::openConnection(parameters(company), rolePassword_);
 }
 
 void ErpTestDatabase::executeAdministrative(const QString& sqliteText) const {
@@ -166,4 +174,4 @@ void ErpTestDatabase::executeAdministrative(const QString& sqliteText) const {
     }
 }
 
-} // namespace r208::erpdb
+} // namespace r208::erp

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace r208::erpdb {
+namespace r208::erp {
 
 // The ERP's side of the embedded engine: its routines, the logon and role checks against the
 // hashes in TALIX.sqlite, and the role gate over the TALIX_* schemas. Look-ups are inlined SQL
@@ -24,4 +24,4 @@ private:
     static std::shared_ptr<db::EmbeddedCatalog> build();
 };
 
-} // namespace r208::erpdb
+} // namespace r208::erp

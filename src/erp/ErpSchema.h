@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace r208::erpdb {
+namespace r208::erp {
 
 // The ERP's schemas as the embedded database holds them: one SQLite file per schema,
 // named after it ("TALIX_PEC.sqlite"), with the tables and indexes that the module reads.
@@ -26,4 +26,4 @@ public:
     static constexpr const char* roleName = "TALIX_USER";
 };
 
-} // namespace r208::erpdb
+} // namespace r208::erp

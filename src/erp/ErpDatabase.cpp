@@ -1,9 +1,9 @@
-#include "ErpDatabase.h"
+#include "erp/ErpDatabase.h"
 
-#include "ErpCatalog.h"
-#include "ErpSchema.h"
-#include "PasswordHash.h"
-#include "SqliteFile.h"
+#include "erp/ErpCatalog.h"
+#include "erp/ErpSchema.h"
+#include "erp/PasswordHash.h"
+#include "erp/SqliteFile.h"
 
 #include "platform/core/DatabaseError.h"
 #include "platform/core/Error.h"
@@ -14,7 +14,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-namespace r208::erpdb {
+namespace r208::erp {
 
 namespace {
 
@@ -212,4 +212,4 @@ QSet<qint64> ErpDatabase::grantedCompanies(const QString& login) const {
     return companies;
 }
 
-} // namespace r208::erpdb
+} // namespace r208::erp

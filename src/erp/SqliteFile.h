@@ -6,7 +6,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace r208::erpdb {
+namespace r208::erp {
 
 class SqliteStatement;
 
@@ -73,4 +73,4 @@ private:
     sqlite3_stmt* statement_;
 };
 
-} // namespace r208::erpdb
+} // namespace r208::erp

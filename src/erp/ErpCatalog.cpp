@@ -1,14 +1,14 @@
-#include "ErpCatalog.h"
+#include "erp/ErpCatalog.h"
 
-#include "DocumentNumber.h"
-#include "ErpSchema.h"
-#include "PasswordHash.h"
+#include "erp/DocumentNumber.h"
+#include "erp/ErpSchema.h"
+#include "erp/PasswordHash.h"
 
 #include "platform/core/DatabaseError.h"
 
 #include <cmath>
 
-namespace r208::erpdb {
+namespace r208::erp {
 
 using db::EmbeddedCatalog;
 using db::EmbeddedSession;
@@ -151,4 +151,4 @@ std::shared_ptr<EmbeddedCatalog> ErpCatalog::build() {
     return catalog;
 }
 
-} // namespace r208::erpdb
+} // namespace r208::erp

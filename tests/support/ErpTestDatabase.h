@@ -1,14 +1,13 @@
 #pragma once
 
-#include "ErpSession.h"
-
 #include "platform/db/Connection.h"
+#include "session/ConnectionParameters.h"
 
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
 
-namespace r208::erpdb {
+namespace r208::erp {
 
 // A small embedded ERP database in a temporary folder for tests: a random role password, one
 // user with a password and grants, and a handful of companies, lines, producers, lots and
@@ -32,7 +31,8 @@ public:
 
     // A module connection with the session set up (role, language settings, company).
     std::unique_ptr<db::Connection> openSession(double company = 1) const;
-    ErpSession::Credentials credentials(double company = 1) const;
+    // The fixture user's connection parameters, starting in that company.
+    session::ConnectionParameters parameters(double company = 1) const;
 
     // Runs SQLite text with write access on the folder's files, for rows a test needs beyond the
     // fixture: tables are named SCHEMA.TABLE as in the module's statements.
@@ -46,4 +46,4 @@ private:
     QString rolePassword_;
 };
 
-} // namespace r208::erpdb
+} // namespace r208::erp

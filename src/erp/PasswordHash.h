@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace r208::erpdb {
+namespace r208::erp {
 
 // Salted, slow password hashes (PBKDF2-HMAC-SHA256 from OpenSSL). The stored text is
 // "pbkdf2-sha256$<iterations>$<salt, base64>$<hash, base64>"; the password itself is never kept.
@@ -16,4 +16,4 @@ public:
     static bool verify(const QString& password, const QString& storedHash);
 };
 
-} // namespace r208::erpdb
+} // namespace r208::erp

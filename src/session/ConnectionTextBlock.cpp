@@ -1,11 +1,11 @@
-#include "host/ConnectionTextBlock.h"
+#include "session/ConnectionTextBlock.h"
 
 #include "platform/core/SystemCodePage.h"
 #include "platform/db/Connection.h"
 
 #include <QRegularExpression>
 
-namespace r208::host {
+namespace r208::session {
 
 ConnectionTextBlock ConnectionTextBlock::parse(const char* block) {
     return parse(SystemCodePage::decode(block));
@@ -42,16 +42,17 @@ bool ConnectionTextBlock::contains(const QString& name) const {
     return false;
 }
 
-void ConnectionTextBlock::applyTo(db::Connection& connection) const {
-    connection.params().setValue(QStringLiteral("Database"), value(QStringLiteral("SERVER NAME")));
-    connection.params().setValue(QStringLiteral("User_Name"), value(QStringLiteral("USER NAME")));
-    connection.params().setValue(QStringLiteral("Password"), value(QStringLiteral("PASSWORD")));
-    const QString company = value(QStringLiteral("DEFAULT COMPANY"));
-    if (company.isEmpty()) {
-        connection.params().remove(QStringLiteral("DEFAULT COMPANY"));
-    } else {
-        connection.params().setValue(QStringLiteral("DEFAULT COMPANY"), company);
-    }
+ConnectionParameters ConnectionTextBlock::parameters() const {
+    ConnectionParameters parameters;
+    parameters.database = value(QStringLiteral("SERVER NAME"));
+    parameters.userName = value(QStringLiteral("USER NAME"));
+    parameters.password = value(QStringLiteral("PASSWORD"));
+    parameters.defaultCompany = value(QStringLiteral("DEFAULT COMPANY"));
+    return parameters;
 }
 
-} // namespace r208::host
+void ConnectionTextBlock::applyTo(db::Connection& connection) const {
+    parameters().applyTo(connection);
+}
+
+} // namespace r208::session

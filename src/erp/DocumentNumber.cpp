@@ -1,8 +1,8 @@
-#include "DocumentNumber.h"
+#include "erp/DocumentNumber.h"
 
 #include <array>
 
-namespace r208::erpdb {
+namespace r208::erp {
 
 namespace {
 
@@ -68,4 +68,4 @@ bool DocumentNumber::isValidCnpj(const QString& number) {
     return number.size() == 14 && allDigits(number) && completeCnpj(number.left(12)) == number;
 }
 
-} // namespace r208::erpdb
+} // namespace r208::erp

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/ConnectionParameters.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -8,7 +10,7 @@ namespace r208::db {
 class Connection;
 }
 
-namespace r208::host {
+namespace r208::session {
 
 // The connection text block a host hands over: 8-bit text in the system's code page,
 // lines ending in CR, LF or CR LF, each NAME=value (name before the first "=", value after
@@ -23,13 +25,14 @@ public:
     QString value(const QString& name) const;
     bool contains(const QString& name) const;
 
-    // Writes SERVER NAME, USER NAME and PASSWORD into the connection's Database, User_Name and
-    // Password, and DEFAULT COMPANY into its entry of that name (removed when empty), as the
-    // module does before it connects.
+    // SERVER NAME, USER NAME and PASSWORD as the connection's Database, User_Name and
+    // Password, and DEFAULT COMPANY as its entry of that name (left out when empty).
+    ConnectionParameters parameters() const;
+    // Writes parameters() into the connection, as the module does before it connects.
     void applyTo(db::Connection& connection) const;
 
 private:
     QList<QPair<QString, QString>> entries_;
 };
 
-} // namespace r208::host
+} // namespace r208::session

@@ -1,8 +1,8 @@
-#include "ErpSchema.h"
+#include "erp/ErpSchema.h"
 
 #include <QMap>
 
-namespace r208::erpdb {
+namespace r208::erp {
 
 namespace {
 
@@ -164,4 +164,4 @@ QStringList ErpSchema::dataTables(const QString& schema) {
     return tables.value(schema);
 }
 
-} // namespace r208::erpdb
+} // namespace r208::erp

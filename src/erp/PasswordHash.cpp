@@ -1,4 +1,4 @@
-#include "PasswordHash.h"
+#include "erp/PasswordHash.h"
 
 #include "platform/core/Error.h"
 
@@ -9,7 +9,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
-namespace r208::erpdb {
+namespace r208::erp {
 
 namespace {
 
@@ -57,4 +57,4 @@ bool PasswordHash::verify(const QString& password, const QString& storedHash) {
     return CRYPTO_memcmp(actual.constData(), expected.constData(), hashBytes) == 0;
 }
 
-} // namespace r208::erpdb
+} // namespace r208::erp

@@ -1,10 +1,10 @@
-#include "SqliteFile.h"
+#include "erp/SqliteFile.h"
 
 #include "platform/core/DatabaseError.h"
 
 #include <sqlite3.h>
 
-namespace r208::erpdb {
+namespace r208::erp {
 
 namespace {
 
@@ -164,4 +164,4 @@ QString SqliteStatement::text(int column) const {
     return data ? QString::fromUtf8(data, sqlite3_column_bytes(statement_, column)) : QString();
 }
 
-} // namespace r208::erpdb
+} // namespace r208::erp

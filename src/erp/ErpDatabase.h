@@ -4,7 +4,7 @@
 #include <QSet>
 #include <QString>
 
-namespace r208::erpdb {
+namespace r208::erp {
 
 // An embedded ERP database folder: one SQLite file per schema (see ErpSchema). Creates it,
 // keeps its users, the role password and the company grants in TALIX.sqlite, and leaves
@@ -50,4 +50,4 @@ private:
     QString folder_;
 };
 
-} // namespace r208::erpdb
+} // namespace r208::erp

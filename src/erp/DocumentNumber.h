@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace r208::erpdb {
+namespace r208::erp {
 
 // Brazilian document numbers: CPF (persons, 11 digits) and CNPJ (companies, 14 digits).
 class DocumentNumber {
@@ -21,4 +21,4 @@ public:
     static bool isValidCnpj(const QString& number);
 };
 
-} // namespace r208::erpdb
+} // namespace r208::erp
