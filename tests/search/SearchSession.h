@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/SessionScope.h"
+#include "session/TGlobal_Library.h"
 #include "support/ErpTestDatabase.h"
 
 #include <memory>

@@ -11,7 +11,6 @@
 #include <QtTest>
 
 using namespace r208::erp;
-using namespace r208::erpdb;
 
 namespace {
 
