@@ -9,8 +9,8 @@
 //   "hash milliseconds=H verifications=2": what the first connect spends checking the
 //   user's and the role's password hashes, measured here in-process (median).
 
-#include "support/ErpTestDatabase.h"
 #include "erp/PasswordHash.h"
+#include "support/ErpTestDatabase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

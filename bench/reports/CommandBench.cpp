@@ -1,7 +1,7 @@
 #include "CommandBench.h"
 
-#include "erpdb/DemoDataGenerator.h"
 #include "erp/ErpDatabase.h"
+#include "erpdb/DemoDataGenerator.h"
 #include "platform/core/Error.h"
 
 #include <QElapsedTimer>
