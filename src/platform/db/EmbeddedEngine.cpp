@@ -152,7 +152,7 @@ struct EmbeddedEngine::Impl {
             db,
             translation.switches.empty()
                 ? translation.text
-                : translation.resolvedText(EmbeddedSlots::switchesFor(translation, values)),
+                : translation.resolvedText(EmbeddedSlots::switchesFor(translation, values, session)),
             gate);
         struct Reset {
             sqlite3_stmt* statement;

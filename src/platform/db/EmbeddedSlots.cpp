@@ -4,6 +4,7 @@
 #include "platform/core/DateTimeValue.h"
 #include "platform/db/EmbeddedValues.h"
 #include "platform/db/oracle/OracleFunctions.h"
+#include "platform/db/oracle/OracleNumber.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -12,28 +13,30 @@
 namespace r208::db {
 
 using oracle::OracleFunctions;
+using oracle::OracleNumber;
 using oracle::Translation;
 
 namespace {
 
-// Oracle's rule for DECODE: NULL matches NULL; otherwise compare in the search value's type.
-bool decodeMatches(const Value& bound, const Value& literal) {
+// Oracle's rule for DECODE: NULL matches NULL; otherwise compare in the search value's type,
+// a text read as a number the way every implicit conversion reads it (ORA-01722 when it is
+// none, such as "nan" or "inf").
+bool decodeMatches(const Value& bound, const Value& literal, const OracleNumber::Separators& separators) {
     if (bound.isNull() || literal.isNull()) {
         return bound.isNull() && literal.isNull();
     }
     if (literal.kind() == Value::Kind::Text) {
         return OracleFunctions::oracleText(bound) == literal.asText();
     }
-    bool ok = true;
-    double number = 0;
-    if (bound.kind() == Value::Kind::Text) {
-        number = bound.asText().trimmed().toDouble(&ok);
-    } else if (bound.kind() == Value::Kind::Integer || bound.kind() == Value::Kind::Float) {
-        number = bound.asFloat();
-    } else {
-        ok = false;
+    switch (bound.kind()) {
+    case Value::Kind::Text:
+        return OracleNumber::parse(bound.asText(), separators) == literal.asFloat();
+    case Value::Kind::Integer:
+    case Value::Kind::Float:
+        return bound.asFloat() == literal.asFloat();
+    default:
+        return false;
     }
-    return ok && number == literal.asFloat();
 }
 
 QString sessionSetJson(const std::vector<Value>& members) {
@@ -107,12 +110,15 @@ std::vector<Value> EmbeddedSlots::valuesFor(const Translation& translation, cons
     return values;
 }
 
-std::vector<bool> EmbeddedSlots::switchesFor(const Translation& translation,
-                                             const std::vector<Value>& values) {
+std::vector<bool> EmbeddedSlots::switchesFor(const Translation& translation, const std::vector<Value>& values,
+                                             const EmbeddedSession& session) {
+    const OracleNumber::Separators separators = OracleNumber::Separators::of(
+        OracleFunctions::oracleText(nlsValue(session, QStringLiteral("NLS_NUMERIC_CHARACTERS"))));
     std::vector<bool> matching;
     matching.reserve(translation.switches.size());
     for (const Translation::Switch& choice : translation.switches) {
-        matching.push_back(decodeMatches(values[static_cast<size_t>(choice.slot)], choice.literal));
+        matching.push_back(
+            decodeMatches(values[static_cast<size_t>(choice.slot)], choice.literal, separators));
     }
     return matching;
 }

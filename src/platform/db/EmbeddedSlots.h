@@ -16,8 +16,9 @@ public:
     // Raises ORA-01008 for a bind that was not given.
     static std::vector<Value> valuesFor(const oracle::Translation& translation, const BoundValues& parameters,
                                         const EmbeddedSession& session);
+    // Raises ORA-01722 for a text bind that is no number matched against a number.
     static std::vector<bool> switchesFor(const oracle::Translation& translation,
-                                         const std::vector<Value>& values);
+                                         const std::vector<Value>& values, const EmbeddedSession& session);
 };
 
 } // namespace r208::db

@@ -475,6 +475,8 @@ private slots:
             << "select hired + 1e10 from s.emp where empno = 1" << 1841;
         QTest::newRow("months past year 9999") << "select add_months(sysdate, 1e15) from dual" << 1841;
         QTest::newRow("number beyond NUMBER") << "select power(10, 400) from dual" << 1426;
+        QTest::newRow("number just beyond NUMBER") << "select power(10, 126) from dual" << 1426;
+        QTest::newRow("text beyond NUMBER") << "select to_number('1e126') from dual" << 1426;
         QTest::newRow("CASE results of two types")
             << "select case when empno = 1 then 1 else 'x' end from s.emp" << 932;
         QTest::newRow("SELECT * over USING") << "select * from s.emp join s.dept using (deptno)" << 3001;
@@ -484,6 +486,60 @@ private slots:
             << "select hired - 1, null - hired, 1 - hired from s.emp" << 932;
     }
     void refusals() { checkError(); }
+
+    // A text bound where a number is wanted is read as TO_NUMBER reads it, in every form a
+    // statement compares it: blanks around it are allowed; the words a C or Qt reader would
+    // take for a number are none to Oracle; a value beyond NUMBER's range overflows.
+    void textBindReadAsNumber_data() {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("code"); // 0: the statement gives the one row "1"
+        const std::pair<const char*, const char*> forms[] = {
+            {"equals", "select 1 from dual where :t = 12"},
+            {"IN", "select 1 from dual where :t in (11, 12)"},
+            {"between", "select 1 from dual where :t between 12 and 13"},
+            {"DECODE", "select decode(:t, 12, 1, 0) from dual"},
+            {"DECODE filter",
+             "select count(*) from s.codes where code = decode(:t, 12, code, :t) and code = '10'"},
+            {"TO_NUMBER", "select to_number(:t) - 11 from dual"},
+        };
+        const std::pair<const char*, int> texts[] = {
+            {"nan", 1722},   {"NaN", 1722}, {"inf", 1722}, {"-Infinity", 1722},
+            {"1e400", 1426}, {" 12 ", 0},   {"12a", 1722}, {"1e", 1722},
+        };
+        for (const auto& [form, statement] : forms) {
+            for (const auto& [text, code] : texts) {
+                QTest::addRow("%s '%s'", form, text)
+                    << QString::fromLatin1(statement) << QString::fromLatin1(text) << code;
+            }
+        }
+    }
+    void textBindReadAsNumber() {
+        QFETCH(QString, statement);
+        QFETCH(QString, text);
+        QFETCH(int, code);
+        auto session = engine();
+        const BoundValues parameters = boundFrom({{QStringLiteral("t"), text}});
+        if (code == 0) {
+            QCOMPARE(rowsText(session->select(statement, parameters)), QStringLiteral("1"));
+            return;
+        }
+        try {
+            const QString rows = rowsText(session->select(statement, parameters));
+            QFAIL(qPrintable(QStringLiteral("rows instead of ORA-%1: %2").arg(code).arg(rows)));
+        } catch (const DatabaseError& error) {
+            QVERIFY2(error.oracleCode() == code, qPrintable(error.message()));
+        }
+    }
+
+    // TO_NUMBER keeps NUMBER's range: below its smallest magnitude a value is zero.
+    void numberRange_data() {
+        addRowColumns();
+        QTest::newRow("underflow is zero") << "select to_number('1e-400') from dual" << QVariantMap() << "0";
+        QTest::newRow("largest NUMBER")
+            << "select to_number('9.99e125') / 1e125 from dual" << QVariantMap() << "9.99";
+    }
+    void numberRange() { checkRows(); }
 };
 
 QTEST_GUILESS_MAIN(OracleSemanticsTest)

@@ -134,10 +134,12 @@ double OracleNumber::parse(const QString& text, const Separators& separators) {
     bool digit = false;
     bool mark = false;
     bool exponent = false;
+    bool exponentDigit = false;
     for (qsizetype i = 0; i < trimmed.size(); ++i) {
         const QChar c = trimmed.at(i);
         if (c.isDigit() && c.unicode() < 128) {
             digit = true;
+            exponentDigit = exponent;
             plain += c;
         } else if (c == separators.decimal && !mark && !exponent) {
             mark = true;
@@ -153,15 +155,21 @@ double OracleNumber::parse(const QString& text, const Separators& separators) {
             invalidNumber();
         }
     }
-    if (!digit) {
+    if (!digit || (exponent && !exponentDigit)) {
         invalidNumber();
     }
+    // The text is a well-formed number now, so a failed reading is an overflow (infinity)
+    // or an underflow (zero), never a word such as "nan" or "inf".
     bool ok = false;
     const double number = plain.toDouble(&ok);
-    if (!ok || !std::isfinite(number)) {
-        invalidNumber();
+    return withinRange(ok ? number : (number == 0 ? 0.0 : HUGE_VAL));
+}
+
+double OracleNumber::withinRange(double number) {
+    if (!std::isfinite(number) || std::fabs(number) >= rangeLimit) {
+        fail(1426, QStringLiteral("numeric overflow"));
     }
-    return number;
+    return std::fabs(number) < smallestMagnitude ? 0.0 : number;
 }
 
 double OracleNumber::parse(const QString& text, const QString& modelText, const Separators& separators) {

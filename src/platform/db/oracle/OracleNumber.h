@@ -6,7 +6,8 @@ namespace r208::db::oracle {
 
 // Oracle's NUMBER conversions and rounding. The decimal and group characters come from the
 // session's NLS_NUMERIC_CHARACTERS (".," when it is null). Errors are DatabaseErrors with
-// Oracle's codes: ORA-01722 for a text that is no number, ORA-01481 for a bad format model.
+// Oracle's codes: ORA-01722 for a text that is no number, ORA-01426 for one beyond NUMBER's range,
+// ORA-01481 for a bad format model.
 class OracleNumber {
 public:
     struct Separators {
@@ -24,6 +25,13 @@ public:
     static QString text(double number, const Separators& separators);
     // TO_CHAR(number, format)
     static QString format(double number, const QString& model, const Separators& separators);
+
+    // NUMBER holds magnitudes from 1e-130 up to, not including, 1e126.
+    static constexpr double rangeLimit = 1e126;
+    static constexpr double smallestMagnitude = 1e-130;
+    // The number as NUMBER keeps it: zero below the smallest magnitude; ORA-01426 beyond the
+    // range (infinities included).
+    static double withinRange(double number);
 
     // ROUND/TRUNC(n, places) on the decimal digits, half away from zero; places may be negative.
     static double round(double number, int places);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/DatabaseError.h"
+#include "platform/db/oracle/OracleNumber.h"
 
 #include <QByteArray>
 #include <QString>
@@ -49,7 +50,7 @@ public:
     // A whole number comes back as an integer, as Oracle's NUMBER shows no ".0"; a number
     // beyond any NUMBER is Oracle's overflow error.
     static void resultNumber(sqlite3_context* context, double number) {
-        if (!std::isfinite(number)) {
+        if (!std::isfinite(number) || std::fabs(number) >= OracleNumber::rangeLimit) {
             sqlite3_result_error(context, "ORA-01426: numeric overflow", -1);
         } else if (number > -9.2e18 && number < 9.2e18 &&
                    number == static_cast<double>(static_cast<qint64>(number))) {
