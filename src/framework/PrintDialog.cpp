@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +18,9 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include <algorithm>
+#include <array>
+
 namespace r208::framework {
 
 namespace {
@@ -25,6 +29,54 @@ namespace {
 // it cannot be: proposing a file in a folder that does not exist fails the first print.
 QString documentsFolder() {
     return PlatformPaths::outputFolder();
+}
+
+// What the dialog shows and proposes for each file output.
+struct FileOutputKind {
+    PrintDialog::Destination destination;
+    const char* caption;
+    const char* filter;
+    const char* suffix;
+    QString (*defaultFileName)();
+};
+
+// clang-format off
+const std::array<FileOutputKind, 3> fileOutputKinds{{
+    {PrintDialog::Destination::PdfFile,      "Arquivo PDF",          "Arquivo PDF (*.pdf)",                   "pdf",  &PrintDialog::defaultPdfFileName},
+    {PrintDialog::Destination::ArchiveFile,  "Arquivo de relatório", "Arquivo de relatório (*.raf)",          "raf",  &PrintDialog::defaultArchiveFileName},
+    {PrintDialog::Destination::WorkbookFile, "Planilha (XLSX)",      "Planilha do Excel (*.xlsx)",            "xlsx", &PrintDialog::defaultWorkbookFileName},
+}};
+// clang-format on
+
+const FileOutputKind& kindOf(PrintDialog::Destination destination) {
+    const auto found =
+        std::find_if(fileOutputKinds.begin(), fileOutputKinds.end(),
+                     [&](const FileOutputKind& kind) { return kind.destination == destination; });
+    return found == fileOutputKinds.end() ? fileOutputKinds.front() : *found;
+}
+
+// The file name after switching to another file output: a name left empty or proposed for
+// another output becomes this output's proposal; a name of the user's with another output's
+// suffix keeps its folder and stem and takes this output's suffix; any other name stays.
+QString switchedFileName(PrintDialog::Destination to, const QString& current) {
+    const FileOutputKind& target = kindOf(to);
+    if (current.isEmpty()) {
+        return target.defaultFileName();
+    }
+    const QFileInfo file(current);
+    for (const FileOutputKind& other : fileOutputKinds) {
+        if (other.destination == to) {
+            continue;
+        }
+        if (current == other.defaultFileName()) {
+            return target.defaultFileName();
+        }
+        if (file.suffix().compare(QLatin1String(other.suffix), Qt::CaseInsensitive) == 0) {
+            const QString stem = current.left(current.size() - file.suffix().size());
+            return stem + QLatin1String(target.suffix);
+        }
+    }
+    return current;
 }
 
 PrintDialog::Handler& handler() {
@@ -48,6 +100,14 @@ PrintDialog::PrintSettings PrintDialog::proposedSettings(const report::Report& r
     return settings;
 }
 
+std::vector<PrintDialog::Destination> PrintDialog::fileOutputs(const report::Report& report) {
+    std::vector<Destination> outputs{Destination::PdfFile, Destination::ArchiveFile};
+    if (report.hasWorkbookWriter()) {
+        outputs.push_back(Destination::WorkbookFile);
+    }
+    return outputs;
+}
+
 std::optional<PrintDialog::PrintSettings> PrintDialog::ask(report::Report& report, QWidget* parent) {
     const int pageCount = report.pageCount();
     PrintSettings settings = proposedSettings(report);
@@ -57,7 +117,7 @@ std::optional<PrintDialog::PrintSettings> PrintDialog::ask(report::Report& repor
         }
         return settings;
     }
-    PrintDialog dialog(settings, pageCount, parent);
+    PrintDialog dialog(settings, pageCount, fileOutputs(report), parent);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
@@ -72,38 +132,45 @@ QString PrintDialog::defaultArchiveFileName() {
     return QDir(documentsFolder()).filePath(QStringLiteral("ReportArchive.raf"));
 }
 
+QString PrintDialog::defaultWorkbookFileName() {
+    return QDir(documentsFolder()).filePath(QStringLiteral("Relatorio.xlsx"));
+}
+
 PrintDialog::PrintDialog(const PrintSettings& settings, int pageCount, QWidget* parent)
+    : PrintDialog(settings, pageCount, {Destination::PdfFile, Destination::ArchiveFile}, parent) {}
+
+PrintDialog::PrintDialog(const PrintSettings& settings, int pageCount, std::vector<Destination> fileOutputs,
+                         QWidget* parent)
     : QDialog(parent)
     , destination_(new QComboBox(this))
     , fileName_(new QLineEdit(this))
+    , browse_(new QPushButton(QStringLiteral("..."), this))
     , allPages_(new QRadioButton(QStringLiteral("Todas"), this))
     , pageRange_(new QRadioButton(QStringLiteral("Páginas"), this))
     , firstPage_(new QSpinBox(this))
     , lastPage_(new QSpinBox(this))
-    , copies_(new QSpinBox(this)) {
+    , copies_(new QSpinBox(this))
+    , fileOutputs_(std::move(fileOutputs)) {
     setWindowTitle(QStringLiteral("Imprimir"));
     const QStringList printers = QPrinterInfo::availablePrinterNames();
     printerCount_ = static_cast<int>(printers.size());
     destination_->addItems(printers);
-    destination_->addItem(QStringLiteral("Arquivo PDF"));
-    destination_->addItem(QStringLiteral("Arquivo de relatório"));
-    switch (settings.destination) {
-    case PrintSettings::Destination::Printer:
+    for (const Destination output : fileOutputs_) {
+        destination_->addItem(QString::fromUtf8(kindOf(output).caption));
+    }
+    if (settings.destination == Destination::Printer) {
         destination_->setCurrentIndex(
             printerCount_ == 0 ? 0 : std::max<int>(0, printers.indexOf(settings.printerName)));
-        break;
-    case PrintSettings::Destination::PdfFile:
-        destination_->setCurrentIndex(printerCount_);
-        break;
-    case PrintSettings::Destination::ArchiveFile:
-        destination_->setCurrentIndex(printerCount_ + 1);
-        break;
+    } else {
+        // A file output this report does not offer falls back to the first one.
+        const auto offered = std::find(fileOutputs_.begin(), fileOutputs_.end(), settings.destination);
+        const auto position = offered == fileOutputs_.end() ? 0 : offered - fileOutputs_.begin();
+        destination_->setCurrentIndex(printerCount_ + static_cast<int>(position));
     }
     fileName_->setText(settings.fileName);
-    auto* browseButton = new QPushButton(QStringLiteral("..."), this);
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(fileName_);
-    fileRow->addWidget(browseButton);
+    fileRow->addWidget(browse_);
 
     const int pages = std::max(pageCount, 1);
     firstPage_->setRange(1, pages);
@@ -132,31 +199,39 @@ PrintDialog::PrintDialog(const PrintSettings& settings, int pageCount, QWidget* 
     form->addRow(buttons);
 
     connect(destination_, &QComboBox::currentIndexChanged, this, &PrintDialog::destinationChanged);
-    connect(browseButton, &QPushButton::clicked, this, &PrintDialog::browse);
+    connect(browse_, &QPushButton::clicked, this, &PrintDialog::browse);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     destinationChanged();
 }
 
+std::optional<PrintDialog::Destination> PrintDialog::currentFileOutput() const {
+    const int index = destination_->currentIndex() - printerCount_;
+    if (index < 0 || index >= static_cast<int>(fileOutputs_.size())) {
+        return std::nullopt;
+    }
+    return fileOutputs_[static_cast<std::size_t>(index)];
+}
+
 void PrintDialog::destinationChanged() {
-    const bool toFile = destination_->currentIndex() >= printerCount_;
-    fileName_->setEnabled(toFile);
-    const QString pdf = defaultPdfFileName();
-    const QString archive = defaultArchiveFileName();
-    if (destination_->currentIndex() == printerCount_ &&
-        (fileName_->text().isEmpty() || fileName_->text() == archive)) {
-        fileName_->setText(pdf);
-    } else if (destination_->currentIndex() == printerCount_ + 1 &&
-               (fileName_->text().isEmpty() || fileName_->text() == pdf)) {
-        fileName_->setText(archive);
+    const std::optional<Destination> output = currentFileOutput();
+    fileName_->setEnabled(output.has_value());
+    browse_->setEnabled(output.has_value());
+    // A workbook holds the report's rows, not its pages: no range, no copies.
+    const bool paged = output != Destination::WorkbookFile;
+    for (QWidget* pageChoice :
+         std::initializer_list<QWidget*>{allPages_, pageRange_, firstPage_, lastPage_, copies_}) {
+        pageChoice->setEnabled(paged);
+    }
+    if (output) {
+        fileName_->setText(switchedFileName(*output, fileName_->text()));
     }
 }
 
 void PrintDialog::browse() {
-    const bool archive = destination_->currentIndex() == printerCount_ + 1;
-    const QString filter =
-        archive ? QStringLiteral("Arquivo de relatório (*.raf)") : QStringLiteral("Arquivo PDF (*.pdf)");
-    const QString chosen = QFileDialog::getSaveFileName(this, windowTitle(), fileName_->text(), filter);
+    const FileOutputKind& kind = kindOf(currentFileOutput().value_or(Destination::PdfFile));
+    const QString chosen =
+        QFileDialog::getSaveFileName(this, windowTitle(), fileName_->text(), QString::fromUtf8(kind.filter));
     if (!chosen.isEmpty()) {
         fileName_->setText(chosen);
     }
@@ -164,14 +239,15 @@ void PrintDialog::browse() {
 
 PrintDialog::PrintSettings PrintDialog::settings() const {
     PrintSettings result;
-    const int index = destination_->currentIndex();
-    if (index < printerCount_) {
-        result.destination = PrintSettings::Destination::Printer;
-        result.printerName = destination_->currentText();
-    } else {
-        result.destination = index == printerCount_ ? PrintSettings::Destination::PdfFile
-                                                    : PrintSettings::Destination::ArchiveFile;
+    if (const std::optional<Destination> output = currentFileOutput()) {
+        result.destination = *output;
         result.fileName = fileName_->text();
+    } else {
+        result.destination = Destination::Printer;
+        result.printerName = destination_->currentText();
+    }
+    if (result.destination == Destination::WorkbookFile) {
+        return result; // the whole report, once
     }
     result.firstPage = allPages_->isChecked() ? 1 : firstPage_->value();
     result.lastPage = allPages_->isChecked() ? 0 : lastPage_->value();

@@ -5,9 +5,11 @@
 #include <QDialog>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QSpinBox;
 
@@ -17,17 +19,22 @@ class Report;
 
 namespace r208::framework {
 
-// The print dialog: the printer or a file (a PDF file, or a report archive), the page
-// range and the number of copies.
+// The print dialog: the printer or a file (a PDF file, a report archive, or, for a report
+// that can write one, a workbook), the page range and the number of copies.
 class PrintDialog : public QDialog {
     Q_OBJECT
 public:
     using PrintSettings = report::PrintSettings;
+    using Destination = PrintSettings::Destination;
     // Stands in for the dialog (unattended runs and tests): gets the proposed settings and
     // the page count, may change the settings, returns false to cancel.
     using Handler = std::function<bool(PrintSettings& settings, int pageCount)>;
 
+    // Offers the PDF file and the report archive.
     PrintDialog(const PrintSettings& settings, int pageCount, QWidget* parent = nullptr);
+    // Offers the file outputs listed, in that order, after the printers.
+    PrintDialog(const PrintSettings& settings, int pageCount, std::vector<Destination> fileOutputs,
+                QWidget* parent = nullptr);
 
     PrintSettings settings() const;
 
@@ -37,24 +44,32 @@ public:
     // The settings the dialog opens with: the report's printer, all pages, one copy; the
     // PDF file when the system has no printer.
     static PrintSettings proposedSettings(const report::Report& report);
+    // The files the report can go to: a PDF file, a report archive, and a workbook when the
+    // report has a workbook writer.
+    static std::vector<Destination> fileOutputs(const report::Report& report);
     static void setHandler(Handler handler);
 
-    // The documents folder's "Report.pdf" and "ReportArchive.raf".
+    // The documents folder's "Report.pdf", "ReportArchive.raf" and "Relatorio.xlsx".
     static QString defaultPdfFileName();
     static QString defaultArchiveFileName();
+    static QString defaultWorkbookFileName();
 
 private:
     void destinationChanged();
     void browse();
+    // The file output chosen; none when it is a printer.
+    std::optional<Destination> currentFileOutput() const;
 
     QComboBox* destination_;
     QLineEdit* fileName_;
+    QPushButton* browse_;
     QRadioButton* allPages_;
     QRadioButton* pageRange_;
     QSpinBox* firstPage_;
     QSpinBox* lastPage_;
     QSpinBox* copies_;
     int printerCount_ = 0;
+    std::vector<Destination> fileOutputs_;
 };
 
 } // namespace r208::framework

@@ -7,8 +7,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +30,13 @@ QString pdfInfo(const QString& file) {
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+QString screenshotPath(const QString& name) {
+    const QString folder =
+        qEnvironmentVariable("R208_BINARY_DIR", QDir::tempPath()) + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    return folder + u'/' + name;
+}
+
 } // namespace
 
 class PrintDialogTest : public QObject {
@@ -37,6 +47,10 @@ private Q_SLOTS:
     void printFormPrintsWhereTheDialogSays();
     void cancellingPrintsNothing_data();
     void cancellingPrintsNothing();
+    void offersTheWorkbookOnlyWithAWriter_data();
+    void offersTheWorkbookOnlyWithAWriter();
+    void switchingOutputsSwitchesTheFileName_data();
+    void switchingOutputsSwitchesTheFileName();
 };
 
 void PrintDialogTest::cleanup() {
@@ -48,6 +62,8 @@ void PrintDialogTest::proposesTheDocumentsFolder() {
     QCOMPARE(PrintDialog::defaultPdfFileName(), QDir(documents).filePath(QStringLiteral("Report.pdf")));
     QCOMPARE(PrintDialog::defaultArchiveFileName(),
              QDir(documents).filePath(QStringLiteral("ReportArchive.raf")));
+    QCOMPARE(PrintDialog::defaultWorkbookFileName(),
+             QDir(documents).filePath(QStringLiteral("Relatorio.xlsx")));
 
     ReportFixture fixture;
     fixture.setRows(60);
@@ -124,6 +140,123 @@ void PrintDialogTest::cancellingPrintsNothing() {
     screen.Print(&screen, fixture.report.get());
     QCOMPARE(shown, realDialog);
     QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+void PrintDialogTest::offersTheWorkbookOnlyWithAWriter_data() {
+    QTest::addColumn<bool>("writer");
+    QTest::newRow("report without a workbook writer") << false;
+    QTest::newRow("report with a workbook writer") << true;
+}
+
+void PrintDialogTest::offersTheWorkbookOnlyWithAWriter() {
+    QFETCH(bool, writer);
+    ReportFixture fixture;
+    fixture.setRows(10);
+    if (writer) {
+        fixture.report->setWorkbookWriter([](const QString&, const QString&) {});
+    }
+    QStringList outputs;
+    bool pageChoicesEnabled = false; // any of the page range's and copies' boxes
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<PrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            return;
+        }
+        auto* destination = dialog->findChild<QComboBox*>();
+        for (int index = 0; index < destination->count(); ++index) {
+            outputs << destination->itemText(index);
+        }
+        const int workbook = outputs.indexOf(QStringLiteral("Planilha (XLSX)"));
+        if (workbook < 0) {
+            dialog->reject();
+            return;
+        }
+        destination->setCurrentIndex(workbook);
+        const QString shot = screenshotPath(QStringLiteral("print-dialog-workbook.png"));
+        if (dialog->grab().save(shot)) {
+            qInfo("screenshot: %s", qPrintable(shot));
+        }
+        for (QWidget* choice : dialog->findChildren<QSpinBox*>()) {
+            pageChoicesEnabled = pageChoicesEnabled || choice->isEnabled();
+        }
+        for (QWidget* choice : dialog->findChildren<QRadioButton*>()) {
+            pageChoicesEnabled = pageChoicesEnabled || choice->isEnabled();
+        }
+        dialog->accept();
+    });
+    const std::optional<PrintSettings> chosen = PrintDialog::ask(*fixture.report);
+    // The printers (none here) come first, then the file outputs.
+    const QStringList files = outputs.mid(outputs.indexOf(QStringLiteral("Arquivo PDF")));
+    if (!writer) {
+        QCOMPARE(files, (QStringList{QStringLiteral("Arquivo PDF"), QStringLiteral("Arquivo de relatório")}));
+        QVERIFY(!chosen);
+        return;
+    }
+    QCOMPARE(files, (QStringList{QStringLiteral("Arquivo PDF"), QStringLiteral("Arquivo de relatório"),
+                                 QStringLiteral("Planilha (XLSX)")}));
+    QVERIFY(chosen);
+    QCOMPARE(chosen->destination, PrintSettings::Destination::WorkbookFile);
+    QCOMPARE(chosen->fileName, PrintDialog::defaultWorkbookFileName());
+    QCOMPARE(chosen->firstPage, 1);
+    QCOMPARE(chosen->lastPage, 0);
+    QCOMPARE(chosen->copies, 1);
+    QVERIFY(!pageChoicesEnabled); // a workbook has no pages
+}
+
+void PrintDialogTest::switchingOutputsSwitchesTheFileName_data() {
+    using Destination = PrintSettings::Destination;
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("expected");
+    const QString pdf = PrintDialog::defaultPdfFileName();
+    const QString archive = PrintDialog::defaultArchiveFileName();
+    const QString workbook = PrintDialog::defaultWorkbookFileName();
+    const auto row = [](const char* name, Destination from, const QString& typed, Destination to,
+                        const QString& expected) {
+        QTest::newRow(name) << int(from) << typed << int(to) << expected;
+    };
+    row("proposed PDF to workbook", Destination::PdfFile, pdf, Destination::WorkbookFile, workbook);
+    row("proposed archive to workbook", Destination::ArchiveFile, archive, Destination::WorkbookFile,
+        workbook);
+    row("proposed workbook to PDF", Destination::WorkbookFile, workbook, Destination::PdfFile, pdf);
+    row("proposed workbook to archive", Destination::WorkbookFile, workbook, Destination::ArchiveFile,
+        archive);
+    row("emptied to workbook", Destination::PdfFile, QString(), Destination::WorkbookFile, workbook);
+    row("own PDF to workbook", Destination::PdfFile, QStringLiteral("/srv/audit/abates.pdf"),
+        Destination::WorkbookFile, QStringLiteral("/srv/audit/abates.xlsx"));
+    row("own workbook to PDF, suffix in capitals", Destination::WorkbookFile,
+        QStringLiteral("/srv/audit/Abates 2024.XLSX"), Destination::PdfFile,
+        QStringLiteral("/srv/audit/Abates 2024.pdf"));
+    row("own archive to workbook", Destination::ArchiveFile, QStringLiteral("/srv/audit/abates.raf"),
+        Destination::WorkbookFile, QStringLiteral("/srv/audit/abates.xlsx"));
+    row("own PDF to archive", Destination::PdfFile, QStringLiteral("/srv/audit/abates.pdf"),
+        Destination::ArchiveFile, QStringLiteral("/srv/audit/abates.raf"));
+    row("another suffix stays", Destination::PdfFile, QStringLiteral("/srv/audit/abates.dat"),
+        Destination::WorkbookFile, QStringLiteral("/srv/audit/abates.dat"));
+    row("no suffix stays", Destination::WorkbookFile, QStringLiteral("/srv/audit/abates"),
+        Destination::PdfFile, QStringLiteral("/srv/audit/abates"));
+}
+
+void PrintDialogTest::switchingOutputsSwitchesTheFileName() {
+    QFETCH(int, from);
+    QFETCH(QString, typed);
+    QFETCH(int, to);
+    QFETCH(QString, expected);
+    const std::vector<PrintDialog::Destination> outputs{PrintSettings::Destination::PdfFile,
+                                                        PrintSettings::Destination::ArchiveFile,
+                                                        PrintSettings::Destination::WorkbookFile};
+    PrintSettings proposed;
+    proposed.destination = PrintSettings::Destination(from);
+    PrintDialog dialog(proposed, 3, outputs);
+    QCOMPARE(dialog.settings().destination, PrintSettings::Destination(from));
+    dialog.findChild<QLineEdit*>()->setText(typed);
+    auto* destination = dialog.findChild<QComboBox*>();
+    const auto position =
+        std::find(outputs.begin(), outputs.end(), PrintSettings::Destination(to)) - outputs.begin();
+    destination->setCurrentIndex(destination->count() - int(outputs.size()) + int(position));
+    QCOMPARE(dialog.settings().destination, PrintSettings::Destination(to));
+    QCOMPARE(dialog.settings().fileName, expected);
 }
 
 QTEST_MAIN(PrintDialogTest)

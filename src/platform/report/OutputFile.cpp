@@ -2,15 +2,47 @@
 
 #include "platform/core/IoError.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 namespace r208::report {
 
 namespace {
 
+constexpr qint64 copyChunk = 1 << 20;
+
 bool isSpecialFile(const QString& fileName) {
     const QFileInfo info(fileName);
     return info.exists() && !info.isFile() && !info.isDir();
+}
+
+[[noreturn]] void failToWrite(const QString& fileName, const QString& errorText) {
+    throw IoError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, errorText));
+}
+
+void copyInto(const QString& sourceName, const QString& fileName) {
+    QFile source(sourceName);
+    if (!source.open(QIODevice::ReadOnly)) {
+        failToWrite(fileName, source.errorString());
+    }
+    OutputFile target(fileName);
+    target.open();
+    try {
+        while (!source.atEnd()) {
+            const QByteArray chunk = source.read(copyChunk);
+            if (chunk.isEmpty() || target.device().write(chunk) != chunk.size()) {
+                break;
+            }
+        }
+        if (!source.atEnd()) {
+            failToWrite(fileName, target.device().errorString());
+        }
+    } catch (...) {
+        target.cancel();
+        throw;
+    }
+    target.commit();
 }
 
 } // namespace
@@ -20,6 +52,19 @@ OutputFile::OutputFile(const QString& fileName)
     , inPlace_(isSpecialFile(fileName))
     , saveFile_(fileName)
     , directFile_(fileName) {}
+
+void OutputFile::writeThrough(const QString& fileName, const Producer& produce) {
+    const QString suffix = QFileInfo(fileName).suffix();
+    QTemporaryFile temporary(QDir::temp().filePath(
+        suffix.isEmpty() ? QStringLiteral("r208-XXXXXX") : QStringLiteral("r208-XXXXXX.") + suffix));
+    if (!temporary.open()) {
+        failToWrite(fileName, temporary.errorString());
+    }
+    // Closed but kept: the producer opens it by name, and it goes when this function returns.
+    temporary.close();
+    produce(temporary.fileName());
+    copyInto(temporary.fileName(), fileName);
+}
 
 void OutputFile::open() {
     const bool opened = inPlace_ ? directFile_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
@@ -78,7 +123,7 @@ void OutputFile::cancel() {
 }
 
 void OutputFile::fail(const QString& errorText) const {
-    throw IoError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName_, errorText));
+    failToWrite(fileName_, errorText);
 }
 
 } // namespace r208::report

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
+#include <functional>
 
 namespace r208::report {
 
@@ -14,6 +15,13 @@ namespace r208::report {
 class OutputFile {
 public:
     explicit OutputFile(const QString& fileName);
+
+    // For writers that insist on naming their file themselves (a library): produce writes a
+    // private temporary file (in the system's temporary folder, with fileName's suffix),
+    // which is then copied into fileName as an output file. Whatever fails or throws, the
+    // temporary file goes, and fileName is untouched.
+    using Producer = std::function<void(const QString& temporaryName)>;
+    static void writeThrough(const QString& fileName, const Producer& produce);
 
     void open();
     QIODevice& device();

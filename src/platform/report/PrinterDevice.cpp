@@ -1,8 +1,10 @@
 #include "platform/report/PrinterDevice.h"
 
+#include "platform/core/Error.h"
 #include "platform/core/IoError.h"
 #include "platform/report/ArchiveWriter.h"
 #include "platform/report/HeapRetention.h"
+#include "platform/report/OutputFile.h"
 #include "platform/report/PagedOutput.h"
 #include "platform/report/PdfDevice.h"
 #include "platform/report/Report.h"
@@ -24,6 +26,9 @@ void PrinterDevice::print(const PrintSettings& settings) {
         break;
     case PrintSettings::Destination::ArchiveFile:
         ArchiveWriter::write(report_, settings.fileName, settings.firstPage, settings.lastPage);
+        break;
+    case PrintSettings::Destination::WorkbookFile:
+        writeWorkbook(settings.fileName);
         break;
     }
 }
@@ -54,6 +59,19 @@ void PrinterDevice::printToPdfFile(const PrintSettings& settings) {
     // The PDF device, not a PDF printer: the printer's file engine drops write errors, so a
     // full disk would leave a truncated file under the real name.
     PdfDevice::write(report_, settings.fileName, settings.firstPage, settings.lastPage);
+}
+
+void PrinterDevice::writeWorkbook(const QString& fileName) {
+    if (!report_.hasWorkbookWriter()) {
+        throw Error(QStringLiteral("Este relatório não pode ser gravado como planilha"));
+    }
+    if (fileName.isEmpty()) {
+        throw IoError(QStringLiteral("Nenhum arquivo de planilha foi indicado"));
+    }
+    // Copied: the writer may be replaced while it runs (events are handled during progress).
+    const Report::WorkbookWriter writer = report_.workbookWriter();
+    OutputFile::writeThrough(fileName,
+                             [&](const QString& temporaryName) { writer(temporaryName, fileName); });
 }
 
 } // namespace r208::report

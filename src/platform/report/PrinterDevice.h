@@ -3,14 +3,16 @@
 #include "platform/report/PrintSettings.h"
 
 class QPrinter;
+class QString;
 
 namespace r208::report {
 
 class Report;
 
 // Prints a report's pages as the settings say: on a printer (page range, copies), or to a
-// PDF file or a report archive. The print job carries the report's job name; a file written
-// is not opened afterwards. Asking the user for the settings is the caller's business.
+// PDF file or a report archive; or writes the report as a workbook through its writer. The print job carries
+// the report's job name; a file written is not opened afterwards. Asking the user for the settings is the
+// caller's business.
 class PrinterDevice {
 public:
     explicit PrinterDevice(Report& report);
@@ -20,6 +22,7 @@ public:
 private:
     void printOnPrinter(const PrintSettings& settings);
     void printToPdfFile(const PrintSettings& settings);
+    void writeWorkbook(const QString& fileName);
     void configure(QPrinter& printer, const PrintSettings& settings) const;
 
     Report& report_;

@@ -54,6 +54,15 @@ public:
     const PrintSettings& printSettings() const noexcept { return printSettings_; }
     void setPrintSettings(const PrintSettings& settings) { printSettings_ = settings; }
 
+    // The report as a workbook, for a report whose owner can write its rows as one: writes
+    // it into temporaryName, a private file that the printer device puts in place of
+    // fileName only once complete (so the writer need not care about half-written files;
+    // fileName is for its messages). Only a report that has one offers the workbook output.
+    using WorkbookWriter = std::function<void(const QString& temporaryName, const QString& fileName)>;
+    void setWorkbookWriter(WorkbookWriter writer) { workbookWriter_ = std::move(writer); }
+    bool hasWorkbookWriter() const noexcept { return static_cast<bool>(workbookWriter_); }
+    const WorkbookWriter& workbookWriter() const noexcept { return workbookWriter_; }
+
     // Starts a new generation for the chosen device: the screen device hands the report
     // to the viewers that show it; the printer device prints as printSettings() say,
     // without asking anything.
@@ -115,6 +124,7 @@ private:
     std::unique_ptr<PageGenerator> generator_;
     bool fixed_ = false;
     ProgressHandler progressHandler_;
+    WorkbookWriter workbookWriter_;
 };
 
 } // namespace r208::report

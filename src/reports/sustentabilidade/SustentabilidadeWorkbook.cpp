@@ -9,9 +9,7 @@
 #include "platform/db/ClientDataSet.h"
 #include "platform/report/OutputFile.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
@@ -55,7 +53,6 @@ constexpr lxw_row_t maximumSheetRows = 1048576;
 constexpr int longestCellText = 32767;
 constexpr double narrowestColumn = 6;
 constexpr double widestColumn = 60;
-constexpr qint64 copyChunk = 1 << 20;
 
 lxw_row_t zeroBased(int sheetRow) {
     return static_cast<lxw_row_t>(sheetRow - 1);
@@ -336,34 +333,6 @@ void writeVerificationSheet(lxw_workbook* workbook, const Formats& formats,
     writer.finish();
 }
 
-// The finished workbook into its place through the report devices' output file: a regular
-// file takes its name only when complete, a device is written in place.
-void copyInto(const QString& temporaryName, const QString& fileName) {
-    QFile source(temporaryName);
-    if (!source.open(QIODevice::ReadOnly)) {
-        throw IoError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                          .arg(fileName, source.errorString()));
-    }
-    report::OutputFile target(fileName);
-    target.open();
-    try {
-        while (!source.atEnd()) {
-            const QByteArray chunk = source.read(copyChunk);
-            if (chunk.isEmpty() || target.device().write(chunk) != chunk.size()) {
-                break;
-            }
-        }
-        if (!source.atEnd()) {
-            throw IoError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                              .arg(fileName, target.device().errorString()));
-        }
-    } catch (...) {
-        target.cancel();
-        throw;
-    }
-    target.commit();
-}
-
 } // namespace
 
 SustentabilidadeWorkbook::SustentabilidadeWorkbook(const db::ClientDataSet& rows, double dataInicial,
@@ -391,16 +360,9 @@ QString SustentabilidadeWorkbook::titleLine(const db::ClientDataSet& rows, doubl
 }
 
 void SustentabilidadeWorkbook::write(const QString& fileName) const {
-    // The library writes to a file name of its own choosing; a private temporary file takes
-    // the workbook first, so that the target only ever sees a complete one.
-    QTemporaryFile temporary(QDir::temp().filePath(QStringLiteral("r208-XXXXXX.xlsx")));
-    if (!temporary.open()) {
-        throw IoError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                          .arg(fileName, temporary.errorString()));
-    }
-    temporary.close();
-    writeInto(temporary.fileName(), fileName);
-    copyInto(temporary.fileName(), fileName);
+    // The library writes to a file name of its own; the target only ever sees a complete one.
+    report::OutputFile::writeThrough(
+        fileName, [&](const QString& temporaryName) { writeInto(temporaryName, fileName); });
 }
 
 void SustentabilidadeWorkbook::writeInto(const QString& temporaryName, const QString& fileName) const {

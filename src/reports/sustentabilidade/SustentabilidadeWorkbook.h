@@ -29,6 +29,9 @@ public:
     // Raises IoError naming the file when it cannot be written, DatabaseError when the rows
     // lack a report column, Error when they do not fit in a sheet.
     void write(const QString& fileName) const;
+    // Writes the workbook straight into temporaryName, a private file that stands in for
+    // fileName (the name its messages give) until it is complete.
+    void writeInto(const QString& temporaryName, const QString& fileName) const;
 
     // The sheet row that shows a report row (index from 0).
     static int sheetRow(int reportRow) { return firstDataSheetRow + reportRow; }
@@ -36,8 +39,6 @@ public:
     static QString titleLine(const db::ClientDataSet& rows, double dataInicial, double dataFinal);
 
 private:
-    void writeInto(const QString& temporaryName, const QString& fileName) const;
-
     const db::ClientDataSet& rows_;
     double dataInicial_;
     double dataFinal_;

@@ -9,6 +9,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "reports/sustentabilidade/SustentabilidadeData.h"
 #include "reports/sustentabilidade/SustentabilidadeReport.h"
+#include "reports/sustentabilidade/SustentabilidadeWorkbook.h"
 #include "session/SharedDatabaseRoutines.h"
 
 #include <QLabel>
@@ -139,11 +140,22 @@ void TF_RSustentabilidade::B_VisualizaClick(QObject* Sender) {
     }
     data_->fetchReportRows(DBLookupComboBoxEmpresa->keyValue().asFloat(),
                            DBLookupComboBoxLinha->keyValue().asFloat(), dataInicial, dataFinal);
+    offerWorkbook(dataInicial, dataFinal);
     if (Sender == static_cast<QObject*>(B_Imprime)) {
         print();
     } else {
         preview();
     }
+}
+
+void TF_RSustentabilidade::offerWorkbook(double dataInicial, double dataFinal) {
+    // The rows just fetched, for the period they were fetched for: the same workbook the
+    // command writes for them.
+    const db::ClientDataSet& rows = data_->cds_Relatorio;
+    report_->ppRelatorio.setWorkbookWriter(
+        [&rows, dataInicial, dataFinal](const QString& temporaryName, const QString& fileName) {
+            SustentabilidadeWorkbook(rows, dataInicial, dataFinal).writeInto(temporaryName, fileName);
+        });
 }
 
 void TF_RSustentabilidade::preview() {

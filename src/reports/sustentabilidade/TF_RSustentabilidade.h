@@ -45,6 +45,8 @@ protected:
 
 private:
     void buildFilters();
+    // The preview's and the print dialog's "Planilha (XLSX)" output for the rows fetched.
+    void offerWorkbook(double dataInicial, double dataFinal);
     void preview();
     void print();
 

@@ -2,6 +2,7 @@
 #include "RecordingDevice.h"
 #include "ReportFixture.h"
 
+#include "platform/core/Abort.h"
 #include "platform/core/Error.h"
 #include "platform/core/IoError.h"
 #include "platform/report/DataText.h"
@@ -74,6 +75,8 @@ private Q_SLOTS:
     void pdfCarriesTitleEmbeddedSubsetsAndNoEncryption();
     void failedExportLeavesNoFileBehind();
     void printerDeviceWritesAnArchive();
+    void workbookGoesThroughTheReportsWriter_data();
+    void workbookGoesThroughTheReportsWriter();
 
 private:
     QTemporaryDir dir_;
@@ -242,6 +245,116 @@ void DevicesTest::printerDeviceWritesAnArchive() {
     const QString file = dir_.filePath(QStringLiteral("printed.raf"));
     PrinterDevice(*fixture.report).print(toFile(PrintSettings::Destination::ArchiveFile, file));
     QVERIFY(QFileInfo(file).size() > 0);
+}
+
+namespace {
+
+enum class WorkbookWriterKind { Completes, FailsMidway, CancelledMidway, None };
+
+QByteArray contentsOf(const QString& fileName) {
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Points the system's temporary folder at a folder of the test's while it lives.
+class TemporaryFolderOverride {
+public:
+    explicit TemporaryFolderOverride(const QString& folder)
+        : previous_(qgetenv("TMPDIR")) {
+        qputenv("TMPDIR", QFile::encodeName(folder));
+    }
+    ~TemporaryFolderOverride() { qputenv("TMPDIR", previous_); }
+    TemporaryFolderOverride(const TemporaryFolderOverride&) = delete;
+    TemporaryFolderOverride& operator=(const TemporaryFolderOverride&) = delete;
+
+private:
+    QByteArray previous_;
+};
+
+} // namespace
+
+void DevicesTest::workbookGoesThroughTheReportsWriter_data() {
+    QTest::addColumn<WorkbookWriterKind>("writer");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("failure"); // the message expected, empty when it succeeds
+    QTest::addColumn<QByteArray>("contents");
+    QTest::newRow("written") << WorkbookWriterKind::Completes << QStringLiteral("book.xlsx") << QString()
+                             << QByteArray("rows 1 to 30");
+    QTest::newRow("writer fails") << WorkbookWriterKind::FailsMidway << QStringLiteral("book.xlsx")
+                                  << QStringLiteral("disk full") << QByteArray("earlier workbook");
+    QTest::newRow("cancelled") << WorkbookWriterKind::CancelledMidway << QStringLiteral("book.xlsx")
+                               << QStringLiteral("abort") << QByteArray("earlier workbook");
+    QTest::newRow("report without a writer")
+        << WorkbookWriterKind::None << QStringLiteral("book.xlsx")
+        << QStringLiteral("Este relatório não pode ser gravado como planilha")
+        << QByteArray("earlier workbook");
+    QTest::newRow("no file named") << WorkbookWriterKind::Completes << QString()
+                                   << QStringLiteral("Nenhum arquivo de planilha foi indicado")
+                                   << QByteArray("earlier workbook");
+    QTest::newRow("folder missing") << WorkbookWriterKind::Completes << QStringLiteral("missing/book.xlsx")
+                                    << QStringLiteral("missing/book.xlsx") << QByteArray("earlier workbook");
+}
+
+void DevicesTest::workbookGoesThroughTheReportsWriter() {
+    QFETCH(WorkbookWriterKind, writer);
+    QFETCH(QString, fileName);
+    QFETCH(QString, failure);
+    QFETCH(QByteArray, contents);
+    QTemporaryDir folder;
+    QTemporaryDir temporaryFolder;
+    const TemporaryFolderOverride temporaries(temporaryFolder.path());
+    const QString earlier = folder.filePath(QStringLiteral("book.xlsx"));
+    {
+        QFile old(earlier);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("earlier workbook");
+    }
+    const QString target = fileName.isEmpty() ? QString() : folder.filePath(fileName);
+    ReportFixture fixture;
+    fixture.setRows(30);
+    QStringList calls;
+    fixture.report->setProgressHandler([](Report::Stage, int page, int) {
+        if (page == 2) {
+            throw r208::Abort(); // the user cancelled on the writer's second step
+        }
+    });
+    if (writer != WorkbookWriterKind::None) {
+        fixture.report->setWorkbookWriter([&](const QString& temporaryName, const QString& shownName) {
+            calls << shownName;
+            QVERIFY(temporaryName != shownName);
+            QCOMPARE(QFileInfo(temporaryName).absolutePath(), QDir(temporaryFolder.path()).absolutePath());
+            QFile file(temporaryName);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("rows 1 to 15");
+            file.flush();
+            if (writer == WorkbookWriterKind::FailsMidway) {
+                throw r208::IoError(QStringLiteral("disk full"));
+            }
+            fixture.report->reportProgress(Report::Stage::Writing, 1, 2);
+            if (writer == WorkbookWriterKind::CancelledMidway) {
+                fixture.report->reportProgress(Report::Stage::Writing, 2, 2);
+            }
+            file.seek(0);
+            file.write("rows 1 to 30");
+        });
+    }
+    QString message;
+    try {
+        PrinterDevice(*fixture.report).print(toFile(PrintSettings::Destination::WorkbookFile, target));
+    } catch (const r208::Abort&) {
+        message = QStringLiteral("abort");
+    } catch (const r208::Error& error) {
+        message = error.message();
+    }
+    QVERIFY2(failure.isEmpty() ? message.isEmpty() : message.contains(failure), qPrintable(message));
+    QCOMPARE(contentsOf(earlier), contents);
+    // Nothing else is left behind, beside the target or in the temporary folder.
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("book.xlsx")});
+    QCOMPARE(QDir(temporaryFolder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    if (writer != WorkbookWriterKind::None && !target.isEmpty()) {
+        QCOMPARE(calls, QStringList{target});
+    }
 }
 
 QTEST_MAIN(DevicesTest)

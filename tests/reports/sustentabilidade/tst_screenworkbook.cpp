@@ -1,0 +1,237 @@
+// The report screen's workbook: "Planilha (XLSX)" chosen in the preview's print dialog writes
+// the very workbook r208 --xlsx writes for the same rows, and a cancel or a failure leaves no
+// file.
+#include "ModuleSession.h"
+#include "SustentabilidadeFixture.h"
+#include "WorkbookReader.h"
+
+#include "framework/PrintDialog.h"
+#include "framework/TCF_Preview7.h"
+#include "platform/core/DateTimeValue.h"
+#include "platform/ui/DateEditor.h"
+#include "platform/ui/LookupComboBox.h"
+#include "reports/sustentabilidade/SustentabilidadeData.h"
+#include "reports/sustentabilidade/SustentabilidadeReport.h"
+#include "reports/sustentabilidade/TF_RSustentabilidade.h"
+
+#include "platform/ui/ModalMessageCatcher.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+using namespace r208;
+using r208::report::PrintSettings;
+using r208::sustentabilidade::TF_RSustentabilidade;
+
+namespace {
+
+double fixedNow = 0;
+double fixedClock() {
+    return fixedNow;
+}
+
+// Every cell of every sheet with what the reader sees of it, one line each, so that a
+// difference shows as the line that differs.
+QStringList describe(const WorkbookReader& book) {
+    QStringList lines;
+    for (const QString& name : book.sheetNames()) {
+        const WorkbookReader::Sheet sheet = book.sheet(name);
+        lines << QStringLiteral("%1: frozen %2, filter %3, last row %4")
+                     .arg(name, sheet.frozenTopLeftCell, sheet.autoFilter)
+                     .arg(sheet.lastRow);
+        for (auto width = sheet.widths.cbegin(); width != sheet.widths.cend(); ++width) {
+            lines << QStringLiteral("%1: width %2 = %3").arg(name).arg(width.key()).arg(width.value());
+        }
+        for (auto cell = sheet.cells.cbegin(); cell != sheet.cells.cend(); ++cell) {
+            lines << QStringLiteral("%1!%2: %3 \"%4\" %5 =%6 [%7]")
+                         .arg(name, cell.key(), cell->type, cell->text)
+                         .arg(cell->number)
+                         .arg(cell->formula, cell->numberFormat);
+        }
+    }
+    return lines;
+}
+
+// While the preview is up: once, prints it with the print dialog's stand-in answering as
+// choose says, then closes the window.
+struct PreviewPrinter {
+    explicit PreviewPrinter(std::function<bool(PrintSettings&)> choose) {
+        framework::PrintDialog::setHandler([this, choose](PrintSettings& settings, int) {
+            ++dialogs;
+            return choose(settings);
+        });
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto* window = qobject_cast<framework::TCF_Preview7*>(QApplication::activeModalWidget());
+            if (!window || !window->isVisible() || printing) {
+                return;
+            }
+            printing = true;
+            QTest::mouseClick(window->B_Imprime, Qt::LeftButton);
+            ++previews;
+            window->close();
+            printing = false;
+        });
+        timer.start();
+    }
+    ~PreviewPrinter() { framework::PrintDialog::setHandler({}); }
+    PreviewPrinter(const PreviewPrinter&) = delete;
+    PreviewPrinter& operator=(const PreviewPrinter&) = delete;
+
+    QTimer timer;
+    bool printing = false;
+    int dialogs = 0;
+    int previews = 0;
+};
+
+} // namespace
+
+class TestScreenWorkbook : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void previewWritesTheCommandsWorkbook();
+    void cancelOrFailureLeavesNoFile_data();
+    void cancelOrFailureLeavesNoFile();
+
+private:
+    void showScreenForAllCompanies();
+    void viewAndPrint(std::function<bool(PrintSettings&)> choose);
+    int runCommand(const QStringList& arguments, QString* errors) const;
+
+    std::unique_ptr<SustentabilidadeFixture> fixture_;
+    std::unique_ptr<ModuleSession> session_;
+    QPointer<TF_RSustentabilidade> screen_;
+    QTemporaryDir files_;
+};
+
+void TestScreenWorkbook::initTestCase() {
+    QVERIFY(files_.isValid());
+    fixture_ = std::make_unique<SustentabilidadeFixture>();
+    fixedNow = DateTimeValue::fromDateTime(QDateTime(QDate(2024, 3, 6), QTime(9, 30)));
+    DateTimeValue::setClock(&fixedClock);
+}
+
+void TestScreenWorkbook::init() {
+    session_ = std::make_unique<ModuleSession>(*fixture_, 1);
+}
+
+void TestScreenWorkbook::cleanup() {
+    delete screen_.data();
+    session_.reset();
+}
+
+void TestScreenWorkbook::showScreenForAllCompanies() {
+    screen_ = new TF_RSustentabilidade();
+    screen_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(screen_.data()));
+    screen_->DBLookupComboBoxEmpresa->setKeyValue(db::Value::integer(0));
+    screen_->cxDateEditDataAbateInicial->setDate(SustentabilidadeFixture::date(5));
+    screen_->cxDateEditDataAbateFinal->setDate(SustentabilidadeFixture::date(8));
+}
+
+void TestScreenWorkbook::viewAndPrint(std::function<bool(PrintSettings&)> choose) {
+    PreviewPrinter printer(std::move(choose));
+    QTest::mouseClick(screen_->B_Visualiza, Qt::LeftButton);
+    QTRY_COMPARE(printer.previews, 1);
+    QCOMPARE(printer.dialogs, 1);
+}
+
+int TestScreenWorkbook::runCommand(const QStringList& arguments, QString* errors) const {
+    const QString connection = files_.filePath(QStringLiteral("fixture.txt"));
+    QFile file(connection);
+    if (!file.exists() && file.open(QIODevice::WriteOnly)) {
+        file.write(fixture_->connectionBlock(QStringLiteral("1")).toUtf8());
+        file.close();
+    }
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TALIX_ROLE_PASSWORD"), fixture_->rolePassword());
+    process.setProcessEnvironment(environment);
+    process.start(qEnvironmentVariable("R208_BINARY_DIR") + QStringLiteral("/tools/r208/r208"),
+                  QStringList{QStringLiteral("--connection"), connection} + arguments);
+    process.waitForFinished(60000);
+    *errors = QString::fromUtf8(process.readAllStandardError());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+void TestScreenWorkbook::previewWritesTheCommandsWorkbook() {
+    showScreenForAllCompanies();
+    const QString fromScreen = files_.filePath(QStringLiteral("screen.xlsx"));
+    bool offered = false;
+    viewAndPrint([&](PrintSettings& settings) {
+        offered = framework::PrintDialog::fileOutputs(screen_->report().ppRelatorio).back() ==
+                  PrintSettings::Destination::WorkbookFile;
+        settings.destination = PrintSettings::Destination::WorkbookFile;
+        settings.fileName = fromScreen;
+        return true;
+    });
+    QVERIFY(offered);
+    QVERIFY(screen_->data().cds_Relatorio.recordCount() > 1);
+
+    const QString fromCommand = files_.filePath(QStringLiteral("command.xlsx"));
+    const QString line = QString::number(screen_->DBLookupComboBoxLinha->keyValue().asFloat());
+    QString errors;
+    QCOMPARE(runCommand({"--company", "0", "--line", line, "--from", "05/03/2024", "--to", "08/03/2024",
+                         "--xlsx", fromCommand},
+                        &errors),
+             0);
+    QCOMPARE(errors, QString());
+    const WorkbookReader screenBook(fromScreen);
+    QCOMPARE(screenBook.sheetNames(), (QStringList{QStringLiteral("R208"), QStringLiteral("Verificação")}));
+    QCOMPARE(screenBook.sheet(QStringLiteral("R208")).lastRow,
+             screen_->data().cds_Relatorio.recordCount() + 3);
+    QCOMPARE(describe(screenBook), describe(WorkbookReader(fromCommand)));
+}
+
+void TestScreenWorkbook::cancelOrFailureLeavesNoFile_data() {
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("message"); // part of the message shown, empty when none
+    QTest::newRow("dialog cancelled") << false << QStringLiteral("book.xlsx") << QString();
+    QTest::newRow("folder missing") << true << QStringLiteral("missing/book.xlsx")
+                                    << QStringLiteral("missing/book.xlsx");
+    QTest::newRow("no file named") << true << QString() << QStringLiteral("Nenhum arquivo de planilha");
+}
+
+void TestScreenWorkbook::cancelOrFailureLeavesNoFile() {
+    QFETCH(bool, accepted);
+    QFETCH(QString, fileName);
+    QFETCH(QString, message);
+    QTemporaryDir folder;
+    QTemporaryDir temporaryFolder;
+    const QByteArray previousTemporaryFolder = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporaryFolder.path()));
+    showScreenForAllCompanies();
+    test::ModalMessageCatcher messages;
+    viewAndPrint([&](PrintSettings& settings) {
+        settings.destination = PrintSettings::Destination::WorkbookFile;
+        settings.fileName = fileName.isEmpty() ? QString() : folder.filePath(fileName);
+        return accepted;
+    });
+    qputenv("TMPDIR", previousTemporaryFolder);
+    if (message.isEmpty()) {
+        QCOMPARE(messages.texts, QStringList());
+    } else {
+        QCOMPARE(messages.texts.size(), 1);
+        QVERIFY2(messages.texts.first().contains(message), qPrintable(messages.texts.first()));
+    }
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    QCOMPARE(QDir(temporaryFolder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    QVERIFY(screen_->isVisible());
+}
+
+QTEST_MAIN(TestScreenWorkbook)
+#include "tst_screenworkbook.moc"
