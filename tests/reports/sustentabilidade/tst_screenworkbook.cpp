@@ -1,6 +1,6 @@
-// The report screen's workbook: "Planilha (XLSX)" chosen in the preview's print dialog writes
-// the very workbook r208 --xlsx writes for the same rows, and a cancel or a failure leaves no
-// file.
+// The report screen's workbook: "Planilha (XLSX)" chosen in the print dialog, from the preview
+// or from the screen's print button, writes the very workbook r208 --xlsx writes for the same
+// rows, and a cancel or a failure leaves no file.
 #include "ModuleSession.h"
 #include "SustentabilidadeFixture.h"
 #include "WorkbookReader.h"
@@ -100,13 +100,15 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
-    void previewWritesTheCommandsWorkbook();
+    void printWritesTheCommandsWorkbook_data();
+    void printWritesTheCommandsWorkbook();
     void cancelOrFailureLeavesNoFile_data();
     void cancelOrFailureLeavesNoFile();
 
 private:
     void showScreenForAllCompanies();
-    void viewAndPrint(std::function<bool(PrintSettings&)> choose);
+    // Runs the report from the preview's print button, or from the screen's.
+    void print(bool fromPreview, std::function<bool(PrintSettings&)> choose);
     int runCommand(const QStringList& arguments, QString* errors) const;
 
     std::unique_ptr<SustentabilidadeFixture> fixture_;
@@ -140,10 +142,15 @@ void TestScreenWorkbook::showScreenForAllCompanies() {
     screen_->cxDateEditDataAbateFinal->setDate(SustentabilidadeFixture::date(8));
 }
 
-void TestScreenWorkbook::viewAndPrint(std::function<bool(PrintSettings&)> choose) {
+void TestScreenWorkbook::print(bool fromPreview, std::function<bool(PrintSettings&)> choose) {
     PreviewPrinter printer(std::move(choose));
-    QTest::mouseClick(screen_->B_Visualiza, Qt::LeftButton);
-    QTRY_COMPARE(printer.previews, 1);
+    if (fromPreview) {
+        QTest::mouseClick(screen_->B_Visualiza, Qt::LeftButton);
+        QTRY_COMPARE(printer.previews, 1);
+    } else {
+        QTest::mouseClick(screen_->B_Imprime, Qt::LeftButton);
+        QCOMPARE(printer.previews, 0);
+    }
     QCOMPARE(printer.dialogs, 1);
 }
 
@@ -165,11 +172,19 @@ int TestScreenWorkbook::runCommand(const QStringList& arguments, QString* errors
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
-void TestScreenWorkbook::previewWritesTheCommandsWorkbook() {
+void TestScreenWorkbook::printWritesTheCommandsWorkbook_data() {
+    QTest::addColumn<bool>("fromPreview");
+    QTest::newRow("preview's print button") << true;
+    QTest::newRow("screen's print button") << false;
+}
+
+void TestScreenWorkbook::printWritesTheCommandsWorkbook() {
+    QFETCH(bool, fromPreview);
     showScreenForAllCompanies();
-    const QString fromScreen = files_.filePath(QStringLiteral("screen.xlsx"));
+    const QString fromScreen =
+        files_.filePath(fromPreview ? QStringLiteral("preview.xlsx") : QStringLiteral("screen.xlsx"));
     bool offered = false;
-    viewAndPrint([&](PrintSettings& settings) {
+    print(fromPreview, [&](PrintSettings& settings) {
         offered = framework::PrintDialog::fileOutputs(screen_->report().ppRelatorio).back() ==
                   PrintSettings::Destination::WorkbookFile;
         settings.destination = PrintSettings::Destination::WorkbookFile;
@@ -214,7 +229,7 @@ void TestScreenWorkbook::cancelOrFailureLeavesNoFile() {
     qputenv("TMPDIR", QFile::encodeName(temporaryFolder.path()));
     showScreenForAllCompanies();
     test::ModalMessageCatcher messages;
-    viewAndPrint([&](PrintSettings& settings) {
+    print(true, [&](PrintSettings& settings) {
         settings.destination = PrintSettings::Destination::WorkbookFile;
         settings.fileName = fileName.isEmpty() ? QString() : folder.filePath(fileName);
         return accepted;
