@@ -42,9 +42,9 @@ struct FileOutputKind {
 
 // clang-format off
 const std::array<FileOutputKind, 3> fileOutputKinds{{
-    {PrintDialog::Destination::PdfFile,      "Arquivo PDF",          "Arquivo PDF (*.pdf)",                   "pdf",  &PrintDialog::defaultPdfFileName},
-    {PrintDialog::Destination::ArchiveFile,  "Arquivo de relatório", "Arquivo de relatório (*.raf)",          "raf",  &PrintDialog::defaultArchiveFileName},
-    {PrintDialog::Destination::WorkbookFile, "Planilha (XLSX)",      "Planilha do Excel (*.xlsx)",            "xlsx", &PrintDialog::defaultWorkbookFileName},
+    {PrintDialog::Destination::PdfFile,      "Arquivo PDF",          "Arquivo PDF (*.pdf)",          "pdf",  &PrintDialog::defaultPdfFileName},
+    {PrintDialog::Destination::ArchiveFile,  "Arquivo de relatório", "Arquivo de relatório (*.raf)", "raf",  &PrintDialog::defaultArchiveFileName},
+    {PrintDialog::Destination::WorkbookFile, "Planilha (XLSX)",      "Planilha (*.xlsx)",            "xlsx", &PrintDialog::defaultWorkbookFileName},
 }};
 // clang-format on
 
