@@ -64,7 +64,7 @@ void handBack(const std::optional<QStringList>& texts, const char** value) {
 R208_EXPORT int R208_CALL R208_PesquisaProdutores(const char** value) {
     return ExportStatus::run([&] {
         handBack(std::optional<QString>(), value);
-        ModuleEntryPoints::ensureLoaded();
+        ModuleEntryPoints::requireConnected("R208_PesquisaProdutores");
         handBack(r208::search::HostLookUps::producers(), value);
     });
 }
@@ -110,7 +110,7 @@ const LibraryLifetime libraryLifetime;
 R208_EXPORT int R208_CALL R208_PesquisaLinhas(const char** value) {
     return ExportStatus::run([&] {
         handBack(std::optional<QString>(), value);
-        ModuleEntryPoints::ensureLoaded();
+        ModuleEntryPoints::requireConnected("R208_PesquisaLinhas");
         handBack(r208::search::HostLookUps::productionLines(), value);
     });
 }

@@ -20,10 +20,13 @@ public:
     static void Ex_F_RSustentabilidade(bool modal);
     static void LibExit();
 
+    // Loads the module when needed; raises a clear error when LibExit has released it or no
+    // DBSyncXE has connected it, naming the export that was called.
+    static void requireConnected(const char* exportName);
+
 private:
     static void runLoadTimeBlock();
     static void requireLoaded(const char* exportName);
-    static void requireConnected(const char* exportName);
 };
 
 } // namespace r208::host

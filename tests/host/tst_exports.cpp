@@ -171,6 +171,15 @@ void TestExports::libExitTwiceAndCallsAfterIt() {
     QVERIFY(DBSyncXE(nullptr, nullptr, good.constData()) != 0);
     QVERIFY2(lastError().contains(QStringLiteral("LibExit")), qPrintable(lastError()));
     QVERIFY(SetEmpresa(1) != 0);
+    // The look-ups too: one clear message, no dialog, nothing handed back.
+    for (const char* name : {"R208_PesquisaProdutores", "R208_PesquisaLinhas"}) {
+        const auto lookUp = reinterpret_cast<LookUpFn>(library.resolve(name));
+        const char* value = "unchanged";
+        QVERIFY(lookUp(&value) != 0);
+        QVERIFY(value == nullptr);
+        QVERIFY2(lastError().contains(QLatin1String(name)) && lastError().contains(QStringLiteral("LibExit")),
+                 qPrintable(lastError()));
+    }
 }
 
 QTEST_MAIN(TestExports)
