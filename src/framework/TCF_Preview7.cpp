@@ -297,8 +297,10 @@ void TCF_Preview7::buildFindBar() {
         item->setShortcut(shortcut);
         item->setShortcutContext(Qt::WindowShortcut);
         addAction(item);
+        // The bar itself is captured, not this: GCC 12 under -fsanitize=undefined reads a
+        // this captured by a lambda nested in another from the outer, long-gone closure.
         connect(item, &QAction::triggered, this,
-                ui::EventGuard::guarded(this, [this, action] { (findBar_->*action)(); }));
+                ui::EventGuard::guarded(this, [bar = findBar_, action] { (bar->*action)(); }));
     };
     key(QStringLiteral("findAction"), QKeySequence(Qt::CTRL | Qt::Key_F), &FindBar::open);
     key(QStringLiteral("findNextAction"), QKeySequence(Qt::Key_F3), &FindBar::findNext);
