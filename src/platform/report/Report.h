@@ -84,11 +84,11 @@ public:
 
     // Progress of long work on the report, for a status line or a terminal: each page
     // generated, and each page an output has sent to the printer or written to a file (PDF,
-    // archive), with the
-    // output's page count when known (0 while the report is still being generated). The
-    // handler may throw (the user cancelled): the work stops and an output being written
-    // leaves no file behind.
-    enum class Stage { Generating, Printing, Writing };
+    // archive), with the output's page count when known (0 while the report is still being
+    // generated); for a workbook, the rows written so far and their count. The handler may
+    // throw (the user cancelled): the work stops and an output being written leaves no file
+    // behind.
+    enum class Stage { Generating, Printing, Writing, WritingRows };
     using ProgressHandler = std::function<void(Stage stage, int page, int pageCount)>;
     void setProgressHandler(ProgressHandler handler) { progressHandler_ = std::move(handler); }
     void reportProgress(Stage stage, int page, int pageCount) const;

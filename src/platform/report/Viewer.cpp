@@ -272,6 +272,9 @@ void Viewer::showOutputProgress(int stage, int page, int pageCount) {
         setStatus(pageCount > 0 ? QStringLiteral("Exportando página %1 de %2").arg(page).arg(pageCount)
                                 : QStringLiteral("Exportando página %1").arg(page));
         break;
+    case Report::Stage::WritingRows:
+        setStatus(QStringLiteral("Exportando linha %1 de %2").arg(page).arg(pageCount));
+        break;
     }
 }
 

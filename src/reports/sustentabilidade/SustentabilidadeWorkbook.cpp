@@ -53,6 +53,9 @@ constexpr lxw_row_t maximumSheetRows = 1048576;
 constexpr int longestCellText = 32767;
 constexpr double narrowestColumn = 6;
 constexpr double widestColumn = 60;
+// Rows between progress reports: a status line that handles events on each report would
+// otherwise cost more than the rows.
+constexpr int progressStep = 256;
 
 lxw_row_t zeroBased(int sheetRow) {
     return static_cast<lxw_row_t>(sheetRow - 1);
@@ -244,7 +247,7 @@ QString columnLetter(std::size_t column) {
 }
 
 void writeReportSheet(lxw_workbook* workbook, const Formats& formats, const db::ResultSet& rows,
-                      const QString& title) {
+                      const QString& title, const SustentabilidadeWorkbook::ProgressHandler& progress) {
     const int rowCount = rows.rowCount();
     requireRoom(SustentabilidadeWorkbook::sheetRow(rowCount), QStringLiteral("R208"));
     const std::vector<int> indexes = columnIndexes(rows);
@@ -288,6 +291,10 @@ void writeReportSheet(lxw_workbook* workbook, const Formats& formats, const db::
                 writer.text(sheetRow, column, value.asText());
                 break;
             }
+        }
+        const int written = row + 1;
+        if (progress && (written % progressStep == 0 || written == rowCount)) {
+            progress(written, rowCount);
         }
     }
     writer.text(totalsRow, 0, QStringLiteral("Total"), formats.total);
@@ -369,7 +376,8 @@ void SustentabilidadeWorkbook::writeInto(const QString& temporaryName, const QSt
     const std::vector<SupplierVerification::Finding> findings = SupplierVerification::findings(rows_);
     WorkbookHandle workbook(temporaryName);
     const Formats formats(workbook.get());
-    writeReportSheet(workbook.get(), formats, rows_.rows(), titleLine(rows_, dataInicial_, dataFinal_));
+    writeReportSheet(workbook.get(), formats, rows_.rows(), titleLine(rows_, dataInicial_, dataFinal_),
+                     progress_);
     writeVerificationSheet(workbook.get(), formats, findings);
     workbook.close(fileName);
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace r208::db {
 class ClientDataSet;
@@ -33,6 +34,11 @@ public:
     // fileName (the name its messages give) until it is complete.
     void writeInto(const QString& temporaryName, const QString& fileName) const;
 
+    // Told of the report rows written, every few hundred rows and after the last; it may
+    // throw (the user cancelled), and the write then stops.
+    using ProgressHandler = std::function<void(int rowsWritten, int rowCount)>;
+    void setProgressHandler(ProgressHandler handler) { progress_ = std::move(handler); }
+
     // The sheet row that shows a report row (index from 0).
     static int sheetRow(int reportRow) { return firstDataSheetRow + reportRow; }
     static const QStringList& columnCaptions();
@@ -42,6 +48,7 @@ private:
     const db::ClientDataSet& rows_;
     double dataInicial_;
     double dataFinal_;
+    ProgressHandler progress_;
 };
 
 } // namespace r208::sustentabilidade

@@ -152,9 +152,15 @@ void TF_RSustentabilidade::offerWorkbook(double dataInicial, double dataFinal) {
     // The rows just fetched, for the period they were fetched for: the same workbook the
     // command writes for them.
     const db::ClientDataSet& rows = data_->cds_Relatorio;
-    report_->ppRelatorio.setWorkbookWriter(
-        [&rows, dataInicial, dataFinal](const QString& temporaryName, const QString& fileName) {
-            SustentabilidadeWorkbook(rows, dataInicial, dataFinal).writeInto(temporaryName, fileName);
+    report::Report& report = report_->ppRelatorio;
+    report.setWorkbookWriter(
+        [&rows, &report, dataInicial, dataFinal](const QString& temporaryName, const QString& fileName) {
+            SustentabilidadeWorkbook workbook(rows, dataInicial, dataFinal);
+            // The preview's status line counts the rows, and its cancel stops the write.
+            workbook.setProgressHandler([&report](int rowsWritten, int rowCount) {
+                report.reportProgress(report::Report::Stage::WritingRows, rowsWritten, rowCount);
+            });
+            workbook.writeInto(temporaryName, fileName);
         });
 }
 

@@ -7,7 +7,9 @@
 
 #include "framework/PrintDialog.h"
 #include "framework/TCF_Preview7.h"
+#include "framework/TNumEdit.h"
 #include "platform/core/DateTimeValue.h"
+#include "platform/report/Viewer.h"
 #include "platform/ui/DateEditor.h"
 #include "platform/ui/LookupComboBox.h"
 #include "reports/sustentabilidade/SustentabilidadeData.h"
@@ -61,20 +63,31 @@ QStringList describe(const WorkbookReader& book) {
 }
 
 // While the preview is up: once, prints it with the print dialog's stand-in answering as
-// choose says, then closes the window.
+// choose says, noting the status line (and pressing Esc once it counts rows written when
+// asked to), then closes the window.
 struct PreviewPrinter {
-    explicit PreviewPrinter(std::function<bool(PrintSettings&)> choose) {
+    PreviewPrinter(std::function<bool(PrintSettings&)> choose, bool escapeWhileWriting) {
         framework::PrintDialog::setHandler([this, choose](PrintSettings& settings, int) {
             ++dialogs;
             return choose(settings);
         });
         timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
+        QObject::connect(&timer, &QTimer::timeout, [this, escapeWhileWriting] {
             auto* window = qobject_cast<framework::TCF_Preview7*>(QApplication::activeModalWidget());
             if (!window || !window->isVisible() || printing) {
                 return;
             }
             printing = true;
+            QObject::connect(
+                window->ppViewer1, &report::Viewer::statusChanged, window,
+                [this, window, escapeWhileWriting](const QString& status) {
+                    statuses << status;
+                    if (escapeWhileWriting && status.startsWith(QStringLiteral("Exportando linha"))) {
+                        // As the user would: a key the window handles while the rows go out.
+                        QTimer::singleShot(0, window,
+                                           [window] { QTest::keyClick(window->NumEdit1, Qt::Key_Escape); });
+                    }
+                });
             QTest::mouseClick(window->B_Imprime, Qt::LeftButton);
             ++previews;
             window->close();
@@ -90,6 +103,7 @@ struct PreviewPrinter {
     bool printing = false;
     int dialogs = 0;
     int previews = 0;
+    QStringList statuses;
 };
 
 } // namespace
@@ -107,8 +121,10 @@ private Q_SLOTS:
 
 private:
     void showScreenForAllCompanies();
-    // Runs the report from the preview's print button, or from the screen's.
-    void print(bool fromPreview, std::function<bool(PrintSettings&)> choose);
+    // Runs the report from the preview's print button, or from the screen's; returns the
+    // preview's status lines meanwhile.
+    QStringList print(bool fromPreview, std::function<bool(PrintSettings&)> choose,
+                      bool escapeWhileWriting = false);
     int runCommand(const QStringList& arguments, QString* errors) const;
 
     std::unique_ptr<SustentabilidadeFixture> fixture_;
@@ -142,16 +158,20 @@ void TestScreenWorkbook::showScreenForAllCompanies() {
     screen_->cxDateEditDataAbateFinal->setDate(SustentabilidadeFixture::date(8));
 }
 
-void TestScreenWorkbook::print(bool fromPreview, std::function<bool(PrintSettings&)> choose) {
-    PreviewPrinter printer(std::move(choose));
-    if (fromPreview) {
-        QTest::mouseClick(screen_->B_Visualiza, Qt::LeftButton);
-        QTRY_COMPARE(printer.previews, 1);
-    } else {
-        QTest::mouseClick(screen_->B_Imprime, Qt::LeftButton);
-        QCOMPARE(printer.previews, 0);
-    }
-    QCOMPARE(printer.dialogs, 1);
+QStringList TestScreenWorkbook::print(bool fromPreview, std::function<bool(PrintSettings&)> choose,
+                                      bool escapeWhileWriting) {
+    PreviewPrinter printer(std::move(choose), escapeWhileWriting);
+    [&] {
+        if (fromPreview) {
+            QTest::mouseClick(screen_->B_Visualiza, Qt::LeftButton);
+            QTRY_COMPARE(printer.previews, 1);
+        } else {
+            QTest::mouseClick(screen_->B_Imprime, Qt::LeftButton);
+            QCOMPARE(printer.previews, 0);
+        }
+        QCOMPARE(printer.dialogs, 1);
+    }();
+    return printer.statuses;
 }
 
 int TestScreenWorkbook::runCommand(const QStringList& arguments, QString* errors) const {
@@ -184,7 +204,7 @@ void TestScreenWorkbook::printWritesTheCommandsWorkbook() {
     const QString fromScreen =
         files_.filePath(fromPreview ? QStringLiteral("preview.xlsx") : QStringLiteral("screen.xlsx"));
     bool offered = false;
-    print(fromPreview, [&](PrintSettings& settings) {
+    const QStringList statuses = print(fromPreview, [&](PrintSettings& settings) {
         offered = framework::PrintDialog::fileOutputs(screen_->report().ppRelatorio).back() ==
                   PrintSettings::Destination::WorkbookFile;
         settings.destination = PrintSettings::Destination::WorkbookFile;
@@ -192,7 +212,12 @@ void TestScreenWorkbook::printWritesTheCommandsWorkbook() {
         return true;
     });
     QVERIFY(offered);
-    QVERIFY(screen_->data().cds_Relatorio.recordCount() > 1);
+    const int rows = screen_->data().cds_Relatorio.recordCount();
+    QVERIFY(rows > 1);
+    if (fromPreview) {
+        QVERIFY2(statuses.contains(QStringLiteral("Exportando linha %1 de %1").arg(rows)),
+                 qPrintable(statuses.join(u'|')));
+    }
 
     const QString fromCommand = files_.filePath(QStringLiteral("command.xlsx"));
     const QString line = QString::number(screen_->DBLookupComboBoxLinha->keyValue().asFloat());
@@ -213,27 +238,34 @@ void TestScreenWorkbook::cancelOrFailureLeavesNoFile_data() {
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("message"); // part of the message shown, empty when none
-    QTest::newRow("dialog cancelled") << false << QStringLiteral("book.xlsx") << QString();
+    QTest::addColumn<bool>("escape");     // Esc pressed while the rows are written
+    QTest::newRow("dialog cancelled") << false << QStringLiteral("book.xlsx") << QString() << false;
+    QTest::newRow("Esc while writing") << true << QStringLiteral("book.xlsx") << QString() << true;
     QTest::newRow("folder missing") << true << QStringLiteral("missing/book.xlsx")
-                                    << QStringLiteral("missing/book.xlsx");
-    QTest::newRow("no file named") << true << QString() << QStringLiteral("Nenhum arquivo de planilha");
+                                    << QStringLiteral("missing/book.xlsx") << false;
+    QTest::newRow("no file named") << true << QString() << QStringLiteral("Nenhum arquivo de planilha")
+                                   << false;
 }
 
 void TestScreenWorkbook::cancelOrFailureLeavesNoFile() {
     QFETCH(bool, accepted);
     QFETCH(QString, fileName);
     QFETCH(QString, message);
+    QFETCH(bool, escape);
     QTemporaryDir folder;
     QTemporaryDir temporaryFolder;
     const QByteArray previousTemporaryFolder = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(temporaryFolder.path()));
     showScreenForAllCompanies();
     test::ModalMessageCatcher messages;
-    print(true, [&](PrintSettings& settings) {
-        settings.destination = PrintSettings::Destination::WorkbookFile;
-        settings.fileName = fileName.isEmpty() ? QString() : folder.filePath(fileName);
-        return accepted;
-    });
+    const QStringList statuses = print(
+        true,
+        [&](PrintSettings& settings) {
+            settings.destination = PrintSettings::Destination::WorkbookFile;
+            settings.fileName = fileName.isEmpty() ? QString() : folder.filePath(fileName);
+            return accepted;
+        },
+        escape);
     qputenv("TMPDIR", previousTemporaryFolder);
     if (message.isEmpty()) {
         QCOMPARE(messages.texts, QStringList());
@@ -246,6 +278,9 @@ void TestScreenWorkbook::cancelOrFailureLeavesNoFile() {
     QCOMPARE(QDir(temporaryFolder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
     QVERIFY(screen_->isVisible());
+    if (escape) {
+        QVERIFY2(statuses.contains(QStringLiteral("Impressão cancelada")), qPrintable(statuses.join(u'|')));
+    }
 }
 
 QTEST_MAIN(TestScreenWorkbook)

@@ -106,6 +106,9 @@ private slots:
     void noRowsGiveHeaderAndZeroTotals();
     void severalCompaniesTitleAll();
     void anExistingFileIsReplaced();
+    void progressCountsTheRows_data();
+    void progressCountsTheRows();
+    void aCancelStopsTheWriteAndKeepsTheOldFile();
 
 private:
     QString file(const char* name) const { return folder_.filePath(QString::fromLatin1(name)); }
@@ -248,6 +251,57 @@ void WorkbookTest::anExistingFileIsReplaced() {
     QCOMPARE(book.sheet(QStringLiteral("R208")).lastRow, 6);
     QCOMPARE(QDir(folder_.path()).entryList({QStringLiteral("again*")}, QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("again.xlsx")});
+}
+
+void WorkbookTest::progressCountsTheRows_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<int>>("reports"); // the rows written at each report
+    QTest::newRow("no rows") << 0 << QList<int>{};
+    QTest::newRow("one row") << 1 << QList<int>{1};
+    QTest::newRow("a step of rows") << 256 << QList<int>{256};
+    QTest::newRow("a step and a few") << 600 << QList<int>{256, 512, 600};
+}
+
+void WorkbookTest::progressCountsTheRows() {
+    QFETCH(int, rows);
+    QFETCH(QList<int>, reports);
+    db::ClientDataSet dataSet;
+    openReportRows(dataSet, std::vector<ReportRow>(static_cast<std::size_t>(rows), soundRow()));
+    SustentabilidadeWorkbook workbook(dataSet, date(5, 3, 2024), date(7, 3, 2024));
+    QList<int> seen;
+    workbook.setProgressHandler([&](int written, int rowCount) {
+        seen << written;
+        QCOMPARE(rowCount, rows);
+    });
+    workbook.write(file("progress.xlsx"));
+    QCOMPARE(seen, reports);
+    QCOMPARE(WorkbookReader(file("progress.xlsx")).sheet(QStringLiteral("R208")).lastRow, rows + 3);
+}
+
+void WorkbookTest::aCancelStopsTheWriteAndKeepsTheOldFile() {
+    const QString target = file("cancelled.xlsx");
+    written({soundRow()}, target);
+    const QByteArray before = [&] {
+        QFile old(target);
+        return old.open(QIODevice::ReadOnly) ? old.readAll() : QByteArray();
+    }();
+    db::ClientDataSet dataSet;
+    openReportRows(dataSet, std::vector<ReportRow>(600, soundRow()));
+    SustentabilidadeWorkbook workbook(dataSet, date(5, 3, 2024), date(7, 3, 2024));
+    int reports = 0;
+    workbook.setProgressHandler([&](int written, int) {
+        ++reports;
+        if (written == 512) {
+            throw std::runtime_error("cancelled");
+        }
+    });
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, workbook.write(target));
+    QCOMPARE(reports, 2);
+    QFile kept(target);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), before);
+    QCOMPARE(QDir(folder_.path()).entryList({QStringLiteral("cancelled*")}, QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("cancelled.xlsx")});
 }
 
 QTEST_GUILESS_MAIN(WorkbookTest)
