@@ -7,7 +7,6 @@
 
 #include "framework/PrintDialog.h"
 #include "framework/TCF_Preview7.h"
-#include "framework/TNumEdit.h"
 #include "platform/core/DateTimeValue.h"
 #include "platform/report/Viewer.h"
 #include "platform/ui/DateEditor.h"
@@ -63,31 +62,31 @@ QStringList describe(const WorkbookReader& book) {
 }
 
 // While the preview is up: once, prints it with the print dialog's stand-in answering as
-// choose says, noting the status line (and pressing Esc once it counts rows written when
-// asked to), then closes the window.
+// choose says, noting the status line (and closing the window once it counts rows written
+// when asked to), then closes the window.
 struct PreviewPrinter {
-    PreviewPrinter(std::function<bool(PrintSettings&)> choose, bool escapeWhileWriting) {
+    PreviewPrinter(std::function<bool(PrintSettings&)> choose, bool closeWhileWriting) {
         framework::PrintDialog::setHandler([this, choose](PrintSettings& settings, int) {
             ++dialogs;
             return choose(settings);
         });
         timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this, escapeWhileWriting] {
+        QObject::connect(&timer, &QTimer::timeout, [this, closeWhileWriting] {
             auto* window = qobject_cast<framework::TCF_Preview7*>(QApplication::activeModalWidget());
             if (!window || !window->isVisible() || printing) {
                 return;
             }
             printing = true;
-            QObject::connect(
-                window->ppViewer1, &report::Viewer::statusChanged, window,
-                [this, window, escapeWhileWriting](const QString& status) {
-                    statuses << status;
-                    if (escapeWhileWriting && status.startsWith(QStringLiteral("Exportando linha"))) {
-                        // As the user would: a key the window handles while the rows go out.
-                        QTimer::singleShot(0, window,
-                                           [window] { QTest::keyClick(window->NumEdit1, Qt::Key_Escape); });
-                    }
-                });
+            QObject::connect(window->ppViewer1, &report::Viewer::statusChanged, window,
+                             [this, window, closeWhileWriting](const QString& status) {
+                                 statuses << status;
+                                 if (closeWhileWriting &&
+                                     status.startsWith(QStringLiteral("Exportando linha"))) {
+                                     // The window closed while the rows go out; at once, since a few
+                                     // rows give the write a single chance to see it.
+                                     window->B_Sair->click();
+                                 }
+                             });
             QTest::mouseClick(window->B_Imprime, Qt::LeftButton);
             ++previews;
             window->close();
@@ -124,7 +123,7 @@ private:
     // Runs the report from the preview's print button, or from the screen's; returns the
     // preview's status lines meanwhile.
     QStringList print(bool fromPreview, std::function<bool(PrintSettings&)> choose,
-                      bool escapeWhileWriting = false);
+                      bool closeWhileWriting = false);
     int runCommand(const QStringList& arguments, QString* errors) const;
 
     std::unique_ptr<SustentabilidadeFixture> fixture_;
@@ -159,8 +158,8 @@ void TestScreenWorkbook::showScreenForAllCompanies() {
 }
 
 QStringList TestScreenWorkbook::print(bool fromPreview, std::function<bool(PrintSettings&)> choose,
-                                      bool escapeWhileWriting) {
-    PreviewPrinter printer(std::move(choose), escapeWhileWriting);
+                                      bool closeWhileWriting) {
+    PreviewPrinter printer(std::move(choose), closeWhileWriting);
     [&] {
         if (fromPreview) {
             QTest::mouseClick(screen_->B_Visualiza, Qt::LeftButton);
@@ -238,9 +237,9 @@ void TestScreenWorkbook::cancelOrFailureLeavesNoFile_data() {
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("message"); // part of the message shown, empty when none
-    QTest::addColumn<bool>("escape");     // Esc pressed while the rows are written
+    QTest::addColumn<bool>("close");      // the preview closed while the rows are written
     QTest::newRow("dialog cancelled") << false << QStringLiteral("book.xlsx") << QString() << false;
-    QTest::newRow("Esc while writing") << true << QStringLiteral("book.xlsx") << QString() << true;
+    QTest::newRow("preview closed while writing") << true << QStringLiteral("book.xlsx") << QString() << true;
     QTest::newRow("folder missing") << true << QStringLiteral("missing/book.xlsx")
                                     << QStringLiteral("missing/book.xlsx") << false;
     QTest::newRow("no file named") << true << QString() << QStringLiteral("Nenhum arquivo de planilha")
@@ -251,7 +250,7 @@ void TestScreenWorkbook::cancelOrFailureLeavesNoFile() {
     QFETCH(bool, accepted);
     QFETCH(QString, fileName);
     QFETCH(QString, message);
-    QFETCH(bool, escape);
+    QFETCH(bool, close);
     QTemporaryDir folder;
     QTemporaryDir temporaryFolder;
     const QByteArray previousTemporaryFolder = qgetenv("TMPDIR");
@@ -265,7 +264,7 @@ void TestScreenWorkbook::cancelOrFailureLeavesNoFile() {
             settings.fileName = fileName.isEmpty() ? QString() : folder.filePath(fileName);
             return accepted;
         },
-        escape);
+        close);
     qputenv("TMPDIR", previousTemporaryFolder);
     if (message.isEmpty()) {
         QCOMPARE(messages.texts, QStringList());
@@ -273,12 +272,13 @@ void TestScreenWorkbook::cancelOrFailureLeavesNoFile() {
         QCOMPARE(messages.texts.size(), 1);
         QVERIFY2(messages.texts.first().contains(message), qPrintable(messages.texts.first()));
     }
+    qInfo("DEBUG %s", qPrintable(statuses.join(u'|')));
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
     QCOMPARE(QDir(temporaryFolder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
     QVERIFY(screen_->isVisible());
-    if (escape) {
+    if (close) {
         QVERIFY2(statuses.contains(QStringLiteral("Impressão cancelada")), qPrintable(statuses.join(u'|')));
     }
 }
