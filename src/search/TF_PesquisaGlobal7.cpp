@@ -6,19 +6,14 @@
 #include "platform/ui/WaitCursor.h"
 #include "search/GridDoubleClick.h"
 #include "search/PopupMenuKeys.h"
-#include "search/SearchWidgets.h"
+#include "search/SearchPanel.h"
 #include "search/WrappedStatement.h"
 #include "session/TGlobal_Library.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMenu>
-#include <QRadioButton>
 #include <QScopeGuard>
 #include <QShowEvent>
 #include <QToolButton>
@@ -53,22 +48,19 @@ int indexOfPosition(qint32 position, int count) {
 
 TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget* parent)
     : QDialog(parent)
-    , keys_(new PopupMenuKeys(this)) {
+    , keys_(new PopupMenuKeys(this))
+    , panel_(new SearchPanel(this, *this, SearchPanel::Arrangement::Rows)) {
     setObjectName(QStringLiteral("F_PesquisaGlobal7"));
     setWindowTitle(QStringLiteral("Pesquisa "));
     query.setObjectName(QStringLiteral("query"));
     cdsMain.setObjectName(QStringLiteral("cdsMain"));
     cdsMain.setQuery(&query);
 
-    buildToolBar();
-    buildSearchPanel();
     buildGrid();
-    buildMenus();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(Panel_ToolBar);
-    layout->addWidget(Panel1);
+    layout->addWidget(panel_);
     layout->addWidget(DBGrid1, 1);
     resize(506, 360);
     bindHandlers();
@@ -79,57 +71,6 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget* parent)
 TF_PesquisaGlobal7::~TF_PesquisaGlobal7() {
     // The grid's model follows the data set; let it go before the data set does.
     DBGrid1->setDataSet(nullptr);
-}
-
-void TF_PesquisaGlobal7::buildToolBar() {
-    Panel_ToolBar = SearchWidgets::toolBar(this);
-    B_OK = SearchWidgets::toolButton(Panel_ToolBar, "B_OK", QStringLiteral("&OK"));
-    B_Cancela = SearchWidgets::toolButton(Panel_ToolBar, "B_Cancela", QStringLiteral("&Cancela"));
-    B_Localiza = SearchWidgets::toolButton(Panel_ToolBar, "B_Localiza", QStringLiteral("&Localizar"));
-    B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
-    B_Localiza->setEnabled(false);
-    QFrame* divider = SearchWidgets::divider(Panel_ToolBar);
-    auto* bar = new QHBoxLayout(Panel_ToolBar);
-    bar->setContentsMargins(4, 2, 4, 2);
-    bar->addWidget(B_OK);
-    bar->addWidget(B_Cancela);
-    bar->addWidget(divider);
-    bar->addWidget(B_Localiza);
-    bar->addStretch(1);
-}
-
-void TF_PesquisaGlobal7::buildSearchPanel() {
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameShape(QFrame::StyledPanel);
-    ComboBox1 = new QComboBox(Panel1);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox2 = new QComboBox(Panel1);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->addItems(SearchPredicate::operatorItems());
-    Word_Search = new QLineEdit(Panel1);
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
-    RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), Panel1);
-    RadioMaiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
-    RadioMaiuscula->setChecked(true);
-    RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), Panel1);
-    RadioMinuscula->setObjectName(QStringLiteral("RadioMinuscula"));
-    RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), Panel1);
-    RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
-    auto* grid = new QGridLayout(Panel1);
-    grid->setContentsMargins(6, 4, 6, 4);
-    grid->addWidget(ComboBox1, 0, 0);
-    grid->addWidget(ComboBox2, 0, 1);
-    grid->addWidget(Word_Search, 0, 2);
-    auto* cases = new QHBoxLayout();
-    cases->addWidget(RadioMaiuscula);
-    cases->addWidget(RadioMinuscula);
-    cases->addWidget(RadioIdentico);
-    cases->addStretch(1);
-    grid->addLayout(cases, 1, 0, 1, 3);
-    grid->setColumnStretch(0, 2);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(2, 3);
 }
 
 void TF_PesquisaGlobal7::buildGrid() {
@@ -147,36 +88,9 @@ void TF_PesquisaGlobal7::buildGrid() {
     DBGrid1->setDataSet(&cdsMain);
 }
 
-void TF_PesquisaGlobal7::buildMenus() {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Pesquisar1 = SearchWidgets::menuItem(PopupMenu1, "Pesquisar1", QStringLiteral("&Localizar"),
-                                         QKeySequence(Qt::Key_F3));
-    PopupMenu1->addSeparator();
-    OK1 = SearchWidgets::menuItem(PopupMenu1, "OK1", QStringLiteral("OK"), QKeySequence(Qt::Key_Return));
-    Cancela1 = SearchWidgets::menuItem(PopupMenu1, "Cancela1", QStringLiteral("Cancela"),
-                                       QKeySequence(Qt::Key_Escape));
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Localizar1 = SearchWidgets::menuItem(PopupMenu2, "Localizar1", QStringLiteral("Localizar"),
-                                         QKeySequence(Qt::Key_Return));
-    keys_->assign(this, PopupMenu1);
-    keys_->assign(DBGrid1, PopupMenu1);
-    keys_->assign(Word_Search, PopupMenu2);
-}
-
 void TF_PesquisaGlobal7::bindHandlers() {
     using ui::EventGuard;
-    connect(B_OK, &QToolButton::clicked, this, EventGuard::guarded(this, [this] { B_OKClick(); }));
-    connect(B_Cancela, &QToolButton::clicked, this, EventGuard::guarded(this, [this] { B_CancelaClick(); }));
-    connect(B_Localiza, &QToolButton::clicked, this,
-            EventGuard::guarded(this, [this] { B_LocalizaClick(); }));
-    connect(Pesquisar1, &QAction::triggered, this, EventGuard::guarded(this, [this] { B_LocalizaClick(); }));
-    connect(OK1, &QAction::triggered, this, EventGuard::guarded(this, [this] { B_OKClick(); }));
-    connect(Cancela1, &QAction::triggered, this, EventGuard::guarded(this, [this] { B_CancelaClick(); }));
-    connect(Localizar1, &QAction::triggered, this, EventGuard::guarded(this, [this] { Localizar1Click(); }));
-    connect(Word_Search, &QLineEdit::textChanged, this,
-            EventGuard::guarded(this, [this] { Word_SearchChange(); }));
+    panel_->bind(*this, *keys_, DBGrid1);
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { ui::EventGuard::run(this, [this, column] { DBGrid1TitleClick(column); }); });
     connect(new GridDoubleClick(DBGrid1), &GridDoubleClick::triggered, this,
@@ -211,26 +125,17 @@ QVariant TF_PesquisaGlobal7::Open(const QString& SQL, qint32 ResultField, qint32
     const ClosesOnExit closes(cdsMain);
     cdsMain.open();
     if (Style == pgWordSearch) {
-        showSearchPanel(true);
+        panel_->showWordSearch(true);
         fillColumnList(DefaultField, DefaultOperator);
         Tag = 1;
     } else {
-        showSearchPanel(false);
+        panel_->showWordSearch(false);
         Tag = 0;
     }
     if (exec() != Accepted) {
         return {};
     }
     return resultValue(ResultField);
-}
-
-void TF_PesquisaGlobal7::showSearchPanel(bool shown) {
-    Panel1->setVisible(shown);
-    B_Localiza->setVisible(shown);
-    if (auto* divider = Panel_ToolBar->findChild<QFrame*>(QStringLiteral("Divider"))) {
-        divider->setVisible(shown);
-    }
-    Pesquisar1->setEnabled(shown);
 }
 
 void TF_PesquisaGlobal7::fillColumnList(qint32 DefaultField, qint32 DefaultOperator) {
@@ -265,13 +170,6 @@ QVariant TF_PesquisaGlobal7::resultValue(qint32 ResultField) {
     return cdsMain.field(index).value().toVariant();
 }
 
-CaseOption::Kind TF_PesquisaGlobal7::caseOption() const {
-    if (RadioMinuscula->isChecked()) {
-        return CaseOption::Minusculas;
-    }
-    return RadioIdentico->isChecked() ? CaseOption::Identico : CaseOption::Maiusculas;
-}
-
 void TF_PesquisaGlobal7::reopen() {
     cdsMain.close();
     cdsMain.open();
@@ -304,9 +202,8 @@ void TF_PesquisaGlobal7::B_CancelaClick() {
 
 void TF_PesquisaGlobal7::B_LocalizaClick() {
     ui::WaitCursor wait;
-    const QString column = ComboBox1->currentIndex() < 0 ? QString() : ComboBox1->currentText();
-    const QString item = ComboBox2->currentIndex() < 0 ? QString() : ComboBox2->currentText();
-    WrappedStatement::placeWordSearch(query, column, caseOption(), item, Word_Search->text());
+    WrappedStatement::placeWordSearch(query, panel_->chosenField(), panel_->caseOption(),
+                                      panel_->chosenOperator(), Word_Search->text());
     reopen();
     wait.restore();
     if (cdsMain.recordCount() == 1) {

@@ -3,6 +3,8 @@
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Query.h"
 #include "search/CaseOption.h"
+#include "search/SearchControls.h"
+#include "search/SearchHandlers.h"
 #include "search/SearchPredicate.h"
 #include "search/pgStyle.h"
 
@@ -24,12 +26,13 @@ class DataGrid;
 namespace r208::search {
 
 class PopupMenuKeys;
+class SearchPanel;
 
 // The single-choice search dialog, created hidden when the module loads and reused for
 // every look-up: it lists the rows of a caller's statement in a read-only grid, narrows them
 // by a typed word, orders them by a clicked title and hands back one column's value of the
 // accepted row. Its statements run on the module's primary connection.
-class TF_PesquisaGlobal7 : public QDialog {
+class TF_PesquisaGlobal7 : public QDialog, public SearchControls, public SearchHandlers {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal7(QWidget* parent = nullptr);
@@ -51,25 +54,8 @@ public:
     // The word-search flag: 1 after Open with pgWordSearch, 0 with pgSingle.
     int Tag = 0;
 
-    // Components.
-    QFrame* Panel_ToolBar;
-    QToolButton* B_OK;
-    QToolButton* B_Cancela;
-    QToolButton* B_Localiza;
-    QFrame* Panel1;
-    QComboBox* ComboBox1;
-    QComboBox* ComboBox2;
-    QLineEdit* Word_Search;
-    QRadioButton* RadioMaiuscula;
-    QRadioButton* RadioMinuscula;
-    QRadioButton* RadioIdentico;
+    // Components beside the shared ones.
     ui::DataGrid* DBGrid1;
-    QMenu* PopupMenu1;
-    QAction* Pesquisar1;
-    QAction* OK1;
-    QAction* Cancela1;
-    QMenu* PopupMenu2;
-    QAction* Localizar1;
     // The statement object and the in-memory client data set the grid shows (the data
     // set is its own provider: it reads the whole result when it opens).
     db::Query query;
@@ -77,11 +63,11 @@ public:
 
     // Handlers.
     virtual void FormShow();
-    virtual void B_OKClick();
-    virtual void B_CancelaClick();
-    virtual void B_LocalizaClick();
-    virtual void Localizar1Click();
-    virtual void Word_SearchChange();
+    void B_OKClick() override;
+    void B_CancelaClick() override;
+    void B_LocalizaClick() override;
+    void Localizar1Click() override;
+    void Word_SearchChange() override;
     virtual void DBGrid1TitleClick(int column);
     virtual void DBGrid1DblClick();
     virtual void cdsMainAfterOpen();
@@ -90,18 +76,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void buildToolBar();
-    void buildSearchPanel();
     void buildGrid();
-    void buildMenus();
     void bindHandlers();
     void fillColumnList(qint32 DefaultField, qint32 DefaultOperator);
-    void showSearchPanel(bool shown);
-    CaseOption::Kind caseOption() const;
     void reopen();
     QVariant resultValue(qint32 ResultField);
 
     PopupMenuKeys* keys_;
+    SearchPanel* panel_;
     bool releaseAfterOpen_ = false;
 };
 

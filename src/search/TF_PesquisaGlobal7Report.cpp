@@ -8,7 +8,7 @@
 #include "search/CheckColumnDelegate.h"
 #include "search/GridDoubleClick.h"
 #include "search/PopupMenuKeys.h"
-#include "search/SearchWidgets.h"
+#include "search/SearchPanel.h"
 #include "search/SelectionGridModel.h"
 #include "search/WrappedStatement.h"
 #include "session/TGlobal_Library.h"
@@ -20,8 +20,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMenu>
-#include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QStyle>
@@ -77,23 +75,21 @@ QFrame* panel(QWidget* parent, const char* name) {
 
 TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget* parent)
     : QDialog(parent)
-    , keys_(new PopupMenuKeys(this)) {
+    , keys_(new PopupMenuKeys(this))
+    , panel_(new SearchPanel(this, *this, SearchPanel::Arrangement::CasesBeside)) {
     setObjectName(QStringLiteral("F_PesquisaGlobal7Report"));
     setWindowTitle(QStringLiteral("Pesquisa "));
     query.setObjectName(QStringLiteral("query"));
     cdsMain.setObjectName(QStringLiteral("cdsMain"));
     cdsMain.setQuery(&query);
 
-    buildToolBar();
-    buildSearchPanel();
+    buildStatePanel();
     buildGrid();
     buildSelectionPanel();
-    buildMenus();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(Panel_ToolBar);
-    layout->addWidget(Panel1);
+    layout->addWidget(panel_);
     layout->addWidget(cxGrid1, 1);
     layout->addWidget(pnlMultiplasSelecao);
     resize(526, 380);
@@ -106,34 +102,9 @@ TF_PesquisaGlobal7Report::~TF_PesquisaGlobal7Report() {
     cxGrid1DBTableView1->setDataSet(nullptr);
 }
 
-void TF_PesquisaGlobal7Report::buildToolBar() {
-    Panel_ToolBar = SearchWidgets::toolBar(this);
-    B_OK = SearchWidgets::toolButton(Panel_ToolBar, "B_OK", QStringLiteral("&OK"));
-    B_Cancela = SearchWidgets::toolButton(Panel_ToolBar, "B_Cancela", QStringLiteral("&Cancela"));
-    B_Localiza = SearchWidgets::toolButton(Panel_ToolBar, "B_Localiza", QStringLiteral("&Localizar"));
-    B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
-    B_Localiza->setEnabled(false);
-    auto* bar = new QHBoxLayout(Panel_ToolBar);
-    bar->setContentsMargins(4, 2, 4, 2);
-    bar->addWidget(B_OK);
-    bar->addWidget(B_Cancela);
-    bar->addWidget(SearchWidgets::divider(Panel_ToolBar));
-    bar->addWidget(B_Localiza);
-    bar->addStretch(1);
-}
-
-void TF_PesquisaGlobal7Report::buildSearchPanel() {
-    Panel1 = panel(this, "Panel1");
-    Panel1->setFrameShape(QFrame::StyledPanel);
-
-    Panel5 = panel(Panel1, "Panel5");
-    ComboBox1 = new QComboBox(Panel5);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox2 = new QComboBox(Panel5);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->addItems(SearchPredicate::operatorItems());
-    Word_Search = new QLineEdit(Panel5);
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
+void TF_PesquisaGlobal7Report::buildStatePanel() {
+    Panel5 = panel_->Panel5;
+    Panel3 = panel_->Panel3;
     pnlAtivo = panel(Panel5, "pnlAtivo");
     chkAtivos = new QCheckBox(QStringLiteral("Ativos"), pnlAtivo);
     chkAtivos->setObjectName(QStringLiteral("chkAtivos"));
@@ -145,34 +116,7 @@ void TF_PesquisaGlobal7Report::buildSearchPanel() {
     states->addWidget(chkAtivos);
     states->addWidget(chkInativos);
     states->addStretch(1);
-    auto* words = new QHBoxLayout();
-    words->addWidget(ComboBox1, 2);
-    words->addWidget(ComboBox2, 1);
-    words->addWidget(Word_Search, 3);
-    auto* left = new QVBoxLayout(Panel5);
-    left->setContentsMargins(0, 0, 0, 0);
-    left->addLayout(words);
-    left->addWidget(pnlAtivo);
-
-    Panel3 = panel(Panel1, "Panel3");
-    RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), Panel3);
-    RadioMaiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
-    RadioMaiuscula->setChecked(true);
-    RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), Panel3);
-    RadioMinuscula->setObjectName(QStringLiteral("RadioMinuscula"));
-    RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), Panel3);
-    RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
-    auto* right = new QVBoxLayout(Panel3);
-    right->setContentsMargins(0, 0, 0, 0);
-    right->setSpacing(0);
-    right->addWidget(RadioMaiuscula);
-    right->addWidget(RadioMinuscula);
-    right->addWidget(RadioIdentico);
-
-    auto* row = new QHBoxLayout(Panel1);
-    row->setContentsMargins(6, 4, 6, 4);
-    row->addWidget(Panel5, 1);
-    row->addWidget(Panel3);
+    panel_->addUnderWords(pnlAtivo);
 }
 
 void TF_PesquisaGlobal7Report::buildSelectionPanel() {
@@ -214,36 +158,9 @@ void TF_PesquisaGlobal7Report::buildGrid() {
     cxGrid1->setColumnHidden(SelectionGridModel::activeColumn, true);
 }
 
-void TF_PesquisaGlobal7Report::buildMenus() {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Pesquisar1 = SearchWidgets::menuItem(PopupMenu1, "Pesquisar1", QStringLiteral("&Localizar"),
-                                         QKeySequence(Qt::Key_F3));
-    PopupMenu1->addSeparator();
-    OK1 = SearchWidgets::menuItem(PopupMenu1, "OK1", QStringLiteral("OK"), QKeySequence(Qt::Key_Return));
-    Cancela1 = SearchWidgets::menuItem(PopupMenu1, "Cancela1", QStringLiteral("Cancela"),
-                                       QKeySequence(Qt::Key_Escape));
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Localizar1 = SearchWidgets::menuItem(PopupMenu2, "Localizar1", QStringLiteral("Localizar"),
-                                         QKeySequence(Qt::Key_Return));
-    keys_->assign(this, PopupMenu1);
-    keys_->assign(cxGrid1, PopupMenu1);
-    keys_->assign(Word_Search, PopupMenu2);
-}
-
 void TF_PesquisaGlobal7Report::bindHandlers() {
     using ui::EventGuard;
-    connect(B_OK, &QToolButton::clicked, this, EventGuard::guarded(this, [this] { B_OKClick(); }));
-    connect(B_Cancela, &QToolButton::clicked, this, EventGuard::guarded(this, [this] { B_CancelaClick(); }));
-    connect(B_Localiza, &QToolButton::clicked, this,
-            EventGuard::guarded(this, [this] { B_LocalizaClick(); }));
-    connect(Pesquisar1, &QAction::triggered, this, EventGuard::guarded(this, [this] { B_LocalizaClick(); }));
-    connect(OK1, &QAction::triggered, this, EventGuard::guarded(this, [this] { B_OKClick(); }));
-    connect(Cancela1, &QAction::triggered, this, EventGuard::guarded(this, [this] { B_CancelaClick(); }));
-    connect(Localizar1, &QAction::triggered, this, EventGuard::guarded(this, [this] { Localizar1Click(); }));
-    connect(Word_Search, &QLineEdit::textChanged, this,
-            EventGuard::guarded(this, [this] { Word_SearchChange(); }));
+    panel_->bind(*this, *keys_, cxGrid1);
     connect(chkAtivos, &QCheckBox::clicked, this, EventGuard::guarded(this, [this] { chkAtivosClick(); }));
     connect(chkInativos, &QCheckBox::clicked, this,
             EventGuard::guarded(this, [this] { chkInativosClick(); }));
@@ -457,13 +374,6 @@ QString TF_PesquisaGlobal7Report::activeFilterLine() const {
     return {};
 }
 
-CaseOption::Kind TF_PesquisaGlobal7Report::caseOption() const {
-    if (RadioMinuscula->isChecked()) {
-        return CaseOption::Minusculas;
-    }
-    return RadioIdentico->isChecked() ? CaseOption::Identico : CaseOption::Maiusculas;
-}
-
 void TF_PesquisaGlobal7Report::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // The show step belongs to the showing Open asks for. A show the window system causes
@@ -532,9 +442,8 @@ int TF_PesquisaGlobal7Report::runSearch() {
     PreparaConsulta();
     const int statementRows = cdsMain.recordCount();
     ui::WaitCursor wait;
-    const QString column = ComboBox1->currentIndex() < 0 ? QString() : ComboBox1->currentText();
-    const QString item = ComboBox2->currentIndex() < 0 ? QString() : ComboBox2->currentText();
-    WrappedStatement::placeWordSearch(query, column, caseOption(), item, Word_Search->text());
+    WrappedStatement::placeWordSearch(query, panel_->chosenField(), panel_->caseOption(),
+                                      panel_->chosenOperator(), Word_Search->text());
     if (statePanelShown()) {
         query.addLine(activeFilterLine());
     }

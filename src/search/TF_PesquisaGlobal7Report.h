@@ -2,7 +2,8 @@
 
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Query.h"
-#include "search/CaseOption.h"
+#include "search/SearchControls.h"
+#include "search/SearchHandlers.h"
 #include "search/SearchPredicate.h"
 #include "search/TParametrosPesquisa.h"
 
@@ -10,19 +11,15 @@
 #include <QStringList>
 #include <optional>
 
-class QAction;
 class QCheckBox;
-class QComboBox;
 class QFrame;
-class QLineEdit;
-class QMenu;
-class QRadioButton;
 class QTableView;
 class QToolButton;
 
 namespace r208::search {
 
 class PopupMenuKeys;
+class SearchPanel;
 class SelectionGridModel;
 
 // The multi-choice search dialog, created hidden when the module loads and reused for every
@@ -30,7 +27,7 @@ class SelectionGridModel;
 // not the first data column) and calls Open; the user narrows the rows by a word and, where
 // the rows carry an active flag, by state, marks one or several rows, and gets back the texts
 // of one column of the chosen rows. Marks are edits of the in-memory rows only.
-class TF_PesquisaGlobal7Report : public QDialog {
+class TF_PesquisaGlobal7Report : public QDialog, public SearchControls, public SearchHandlers {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal7Report(QWidget* parent = nullptr);
@@ -55,20 +52,9 @@ public:
     // The word-search flag; always 1 after Open.
     int Tag = 0;
 
-    // Components.
-    QFrame* Panel_ToolBar;
-    QToolButton* B_OK;
-    QToolButton* B_Cancela;
-    QToolButton* B_Localiza;
-    QFrame* Panel1;
+    // Components beside the shared ones.
     QFrame* Panel3;
-    QRadioButton* RadioMaiuscula;
-    QRadioButton* RadioMinuscula;
-    QRadioButton* RadioIdentico;
     QFrame* Panel5;
-    QComboBox* ComboBox1;
-    QComboBox* ComboBox2;
-    QLineEdit* Word_Search;
     QFrame* pnlAtivo;
     QCheckBox* chkAtivos;
     QCheckBox* chkInativos;
@@ -78,22 +64,16 @@ public:
     QToolButton* b_InverterSelecao;
     QTableView* cxGrid1;
     SelectionGridModel* cxGrid1DBTableView1;
-    QMenu* PopupMenu1;
-    QAction* Pesquisar1;
-    QAction* OK1;
-    QAction* Cancela1;
-    QMenu* PopupMenu2;
-    QAction* Localizar1;
     db::Query query;
     db::ClientDataSet cdsMain;
 
     // Handlers.
     virtual void FormShow();
-    virtual void B_OKClick();
-    virtual void B_CancelaClick();
-    virtual void B_LocalizaClick();
-    virtual void Localizar1Click();
-    virtual void Word_SearchChange();
+    void B_OKClick() override;
+    void B_CancelaClick() override;
+    void B_LocalizaClick() override;
+    void Localizar1Click() override;
+    void Word_SearchChange() override;
     virtual void chkAtivosClick();
     virtual void chkInativosClick();
     virtual void b_SelecionarTodosClick();
@@ -107,11 +87,9 @@ protected:
 private:
     enum class Marking { All, None, Invert };
 
-    void buildToolBar();
-    void buildSearchPanel();
+    void buildStatePanel();
     void buildSelectionPanel();
     void buildGrid();
-    void buildMenus();
     void bindHandlers();
 
     void PreparaConsulta();
@@ -124,7 +102,6 @@ private:
     QString resultText(int row);
     bool statePanelShown() const;
     QString activeFilterLine() const;
-    CaseOption::Kind caseOption() const;
     void searchFromCheckBox();
     // The search's statement work; returns the rows the statement yields by itself.
     int runSearch();
@@ -139,6 +116,7 @@ private:
     // The search running is the show step's first listing.
     bool firstListing_ = false;
     PopupMenuKeys* keys_;
+    SearchPanel* panel_;
     bool releaseAfterOpen_ = false;
     int activeEntry_ = -1;
     int selEntry_ = -1;
