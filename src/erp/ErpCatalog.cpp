@@ -22,20 +22,7 @@ QString talixTable(const char* table) {
 
 // A document number as text; numbers bound or stored as such lose no digit.
 Value documentText(const Value& value) {
-    switch (value.kind()) {
-    case Value::Kind::Null:
-        return value;
-    case Value::Kind::Integer:
-        return Value::text(QString::number(value.asInteger()));
-    case Value::Kind::Float: {
-        const double number = value.asFloat();
-        if (std::floor(number) == number && std::fabs(number) < 1e15)
-            return Value::text(QString::number(static_cast<qint64>(number)));
-        return Value::text(value.asText());
-    }
-    default:
-        return Value::text(value.asText());
-    }
+    return value.isNull() ? value : Value::text(value.asText());
 }
 
 Value formatted(const Value& argument, QString (*format)(const QString&)) {

@@ -6,6 +6,7 @@
 #include "framework/TNumEdit.h"
 #include "platform/core/Error.h"
 #include "platform/core/NumberFormat.h"
+#include "platform/db/Value.h"
 #include "platform/report/Report.h"
 #include "platform/report/Viewer.h"
 #include "platform/ui/EventGuard.h"
@@ -61,7 +62,7 @@ constexpr std::array<ZoomItem, 9> kZoomItems{{
 // A number in the general format: up to 15 significant digits, the module's decimal
 // separator, exponent notation ("1E20") only for numbers too large or too small for that.
 QString generalNumberText(double number) {
-    QString text = QString::number(number, 'g', 15);
+    QString text = db::Value::numberText(number);
     const qsizetype exponentAt = text.indexOf(QLatin1Char('e'));
     if (exponentAt >= 0) {
         QString exponent = text.mid(exponentAt + 1);

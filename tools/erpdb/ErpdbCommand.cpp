@@ -7,10 +7,12 @@
 #include "platform/core/DateTimeValue.h"
 #include "platform/core/Error.h"
 #include "platform/db/Connection.h"
+#include "platform/db/CsvText.h"
 #include "platform/db/EmbeddedEngine.h"
 #include "session/ConnectionParameters.h"
 #include "session/SessionScope.h"
 
+#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QRegularExpression>
@@ -135,37 +137,6 @@ db::BoundValue boundParameter(const QString& assignment) {
     return {name, db::ParamType::Text, text.isEmpty() ? db::Value() : db::Value::text(text)};
 }
 
-QString csvCell(const db::Value& value) {
-    switch (value.kind()) {
-    case db::Value::Kind::Null:
-        return QString();
-    case db::Value::Kind::Integer:
-        return QString::number(value.asInteger());
-    case db::Value::Kind::Float: {
-        const double number = value.asFloat();
-        if (std::floor(number) == number && std::fabs(number) < 1e15)
-            return QString::number(static_cast<qint64>(number));
-        return QString::number(number, 'g', 15);
-    }
-    case db::Value::Kind::DateTime:
-        return DateTimeValue::toStorageText(value.asDateTime());
-    case db::Value::Kind::Bytes:
-        return QStringLiteral("0x") + QString::fromLatin1(value.asBytes().toHex());
-    case db::Value::Kind::Text:
-        break;
-    }
-    return value.asText();
-}
-
-QString csvField(const QString& text) {
-    static const QRegularExpression special(QStringLiteral("[\",\r\n]"));
-    if (!text.contains(special))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 bool runsWithoutRows(const QString& statement) {
     static const QRegularExpression block(QStringLiteral("^\\s*(BEGIN|SET)\\b"),
                                           QRegularExpression::CaseInsensitiveOption);
@@ -205,40 +176,26 @@ int ErpdbCommand::run(const QStringList& arguments) {
 
 ErpdbCommand::Arguments ErpdbCommand::parse(const QStringList& arguments,
                                             const QStringList& valueOptions) const {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    parser.addOption(help);
+    for (const QString& name : valueOptions) {
+        parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));
+    }
+    // The parser takes the program's name first.
+    if (!parser.parse(QStringList{QStringLiteral("erpdb")} + arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        throw UsageError(unknown.isEmpty() ? parser.errorText()
+                                           : QStringLiteral("Unknown option \"--%1\".").arg(unknown.first()));
+    }
     Arguments parsed;
-    bool onlyPositional = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments.at(i);
-        if (onlyPositional || !argument.startsWith(QLatin1String("--")) || argument == QLatin1String("-")) {
-            if (!onlyPositional && (argument == QLatin1String("-h")))
-                parsed.help = true;
-            else
-                parsed.positional << argument;
-            continue;
+    parsed.help = parser.isSet(help);
+    parsed.positional = parser.positionalArguments();
+    for (const QString& name : valueOptions) {
+        for (const QString& value : parser.values(name)) {
+            parsed.options.insert(name, value);
         }
-        if (argument == QLatin1String("--")) {
-            onlyPositional = true;
-            continue;
-        }
-        if (argument == QLatin1String("--help")) {
-            parsed.help = true;
-            continue;
-        }
-        QString name = argument.mid(2);
-        QString value;
-        const qsizetype equals = name.indexOf(QLatin1Char('='));
-        if (equals >= 0) {
-            value = name.mid(equals + 1);
-            name.truncate(equals);
-        }
-        if (!valueOptions.contains(name))
-            throw UsageError(QStringLiteral("Unknown option \"--%1\".").arg(name));
-        if (equals < 0) {
-            if (i + 1 >= arguments.size())
-                throw UsageError(QStringLiteral("The option \"--%1\" needs a value.").arg(name));
-            value = arguments.at(++i);
-        }
-        parsed.options.insert(name, value);
     }
     return parsed;
 }
@@ -386,13 +343,13 @@ int ErpdbCommand::sql(const Arguments& arguments) {
     const db::ResultSet rows = connection->select(statement, parameters);
     QStringList header;
     for (const db::Column& column : rows.columns())
-        header << csvField(column.name);
-    out_ << header.join(QLatin1Char(',')) << "\r\n";
+        header << column.name;
+    out_ << db::CsvText::line(header);
     for (int row = 0; row < rows.rowCount(); ++row) {
         QStringList cells;
         for (int column = 0; column < rows.columnCount(); ++column)
-            cells << csvField(csvCell(rows.value(row, column)));
-        out_ << cells.join(QLatin1Char(',')) << "\r\n";
+            cells << db::CsvText::cell(rows.value(row, column), db::CsvText::Dates::Storage);
+        out_ << db::CsvText::line(cells);
     }
     out_.flush();
     return 0;

@@ -6,7 +6,6 @@
 
 namespace r208::db {
 class ClientDataSet;
-class Value;
 } // namespace r208::db
 
 namespace r208::cli {
@@ -21,11 +20,6 @@ public:
 
     // Raises DatabaseError when the data set lacks one of the columns.
     QByteArray write(const db::ClientDataSet& dataSet) const;
-
-    static QString cellText(const db::Value& value);
-    static QString quoted(const QString& field);
-    // One CSV line of the fields, quoted where needed, with its line end.
-    static QString line(const QStringList& fields);
 
 private:
     QStringList columns_;

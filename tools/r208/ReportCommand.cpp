@@ -1,5 +1,6 @@
 #include "r208/ReportCommand.h"
 
+#include "platform/db/CsvText.h"
 #include "r208/CommandSession.h"
 #include "r208/CsvReportWriter.h"
 #include "r208/OutputTarget.h"
@@ -274,9 +275,9 @@ bool ReportCommand::writeFindings(const QString& target, const sustentabilidade:
     using sustentabilidade::SupplierVerification;
     const std::vector<SupplierVerification::Finding> findings =
         SupplierVerification::findings(data.cds_Relatorio);
-    QString text = CsvReportWriter::line(SupplierVerification::captions());
+    QString text = db::CsvText::line(SupplierVerification::captions());
     for (const SupplierVerification::Finding& finding : findings) {
-        text += CsvReportWriter::line(
+        text += db::CsvText::line(
             {QString::number(sustentabilidade::SustentabilidadeWorkbook::sheetRow(finding.reportRow)),
              finding.producer, finding.property, finding.check.field, finding.check.value,
              finding.check.text});

@@ -23,13 +23,6 @@ bool isWhole(double value) {
     return std::isfinite(value) && value == std::trunc(value);
 }
 
-QString floatText(double value) {
-    if (isWhole(value) && std::fabs(value) < 1e15) {
-        return QString::number(static_cast<qint64>(value));
-    }
-    return QString::number(value, 'g', 15);
-}
-
 // Qt also reads "nan" and "inf"; text holding them is no number to a database.
 bool textToDouble(const QString& text, double& out) {
     bool ok = false;
@@ -134,6 +127,13 @@ qint64 Value::asInteger() const {
     return std::llround(number);
 }
 
+QString Value::numberText(double value) {
+    if (isWhole(value) && std::fabs(value) < 1e15) {
+        return QString::number(static_cast<qint64>(value));
+    }
+    return QString::number(value, 'g', 15);
+}
+
 QString Value::asText() const {
     switch (kind()) {
     case Kind::Null:
@@ -141,7 +141,7 @@ QString Value::asText() const {
     case Kind::Integer:
         return QString::number(std::get<qint64>(storage_));
     case Kind::Float:
-        return floatText(std::get<double>(storage_));
+        return numberText(std::get<double>(storage_));
     case Kind::Text:
         return std::get<QString>(storage_);
     case Kind::DateTime:

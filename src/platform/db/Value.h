@@ -27,7 +27,11 @@ public:
     qint64 asInteger() const;
     // Text as the module shows it: whole numbers without a decimal part, dates "dd/mm/yyyy"
     // (with " hh:mm:ss" only when there is a time of day), null as an empty text.
+    // Numbers as text by numberText's rule, dates as display text (dd/mm/yyyy [hh:mm:ss]).
     QString asText() const;
+    // The one text of a number: a whole number below 1e15 as an integer, any other with up
+    // to 15 significant digits (exponent notation where those do not reach).
+    static QString numberText(double value);
     double asDateTime() const;
     QByteArray asBytes() const;
 

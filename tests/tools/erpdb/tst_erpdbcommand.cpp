@@ -91,7 +91,8 @@ private slots:
         QTest::newRow("missing folder") << QStringList{"create"} << "Wrong number of arguments";
         QTest::newRow("unknown option")
             << QStringList{"seed", "x", "--rows", "5"} << "Unknown option \"--rows\"";
-        QTest::newRow("option without value") << QStringList{"seed", "x", "--carcasses"} << "needs a value";
+        QTest::newRow("option without value")
+            << QStringList{"seed", "x", "--carcasses"} << "Missing value after '--carcasses'";
         QTest::newRow("company code not a number")
             << QStringList{"grant", "x", "gerente", "um"} << "whole number";
         QTest::newRow("bad date") << QStringList{"seed", "x", "--from", "2024-03-01"} << "dd/mm/yyyy";

@@ -1,6 +1,7 @@
 #include "platform/db/oracle/OracleNumber.h"
 
 #include "platform/core/DatabaseError.h"
+#include "platform/db/Value.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,12 +22,9 @@ namespace {
     fail(1481, QStringLiteral("invalid number format model"));
 }
 
-// The shortest decimal text of a double that reads back as the same double to 15 digits.
+// A number's text without exponent notation, to 15 significant digits.
 QString decimalText(double number) {
-    if (number == std::trunc(number) && std::fabs(number) < 1e15) {
-        return QString::number(static_cast<qint64>(number));
-    }
-    QString text = QString::number(number, 'g', 15);
+    QString text = Value::numberText(number);
     if (text.contains(QLatin1Char('e'))) {
         const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(number))));
         text = QString::number(number, 'f', std::max(0, 14 - exponent));
