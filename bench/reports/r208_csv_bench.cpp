@@ -8,7 +8,7 @@
 // Without --database a temporary database is created and seeded (seed 1, year 2026); with it,
 // TALIX_ROLE_PASSWORD holds that database's role password.
 
-#include "NativeReportQuery.h"
+#include "support/NativeReportQuery.h"
 
 #include "erp/ErpDatabase.h"
 #include "erpdb/DemoDataGenerator.h"

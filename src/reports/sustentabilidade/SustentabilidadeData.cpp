@@ -164,6 +164,18 @@ void SustentabilidadeData::fetchReportRows(double codigo_empresa, double linha, 
     cds_Relatorio.open();
 }
 
+const QStringList& SustentabilidadeData::companyStatement() {
+    return empresaLines;
+}
+
+const QStringList& SustentabilidadeData::productionLineStatement() {
+    return linhaProducaoLines;
+}
+
+const QStringList& SustentabilidadeData::reportStatement() {
+    return relatorioLines;
+}
+
 const QStringList& SustentabilidadeData::reportColumns() {
     static const QStringList columns{
         QStringLiteral("FILIAL"),

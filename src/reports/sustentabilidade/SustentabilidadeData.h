@@ -52,6 +52,10 @@ public:
     // line 0 stand for all.
     void fetchReportRows(double codigo_empresa, double linha, double dataInicial, double dataFinal);
 
+    // The three statements, line by line as Q_Empresa, Q_LinhaProducao and Q_Relatorio hold them.
+    static const QStringList& companyStatement();
+    static const QStringList& productionLineStatement();
+    static const QStringList& reportStatement();
     // The report's columns, in the order the statement delivers them.
     static const QStringList& reportColumns();
 

@@ -4,6 +4,7 @@
 #include "ErpTestSupport.h"
 
 #include "erpdb/LogoPicture.h"
+#include "reports/sustentabilidade/SustentabilidadeData.h"
 #include "session/SessionSetup.h"
 #include "support/ErpTestDatabase.h"
 
@@ -18,110 +19,7 @@ using namespace r208::erpdb::testing;
 
 namespace {
 
-const QStringList companyListStatement = {
-    QStringLiteral("SELECT *"),
-    QStringLiteral("FROM("),
-    QStringLiteral("SELECT codigo_empresa Codigo,"),
-    QStringLiteral("razao_social Razao_Social,"),
-    QStringLiteral("'('||codigo_empresa|| ') ' || razao_social empresa"),
-    QStringLiteral("FROM talix_fis.empresa"),
-    QStringLiteral("WHERE talix.permissao_empresa(codigo_empresa) = 1"),
-    QStringLiteral("UNION ALL"),
-    QStringLiteral("SELECT 0 Codigo,"),
-    QStringLiteral("'<Todas>' Razao_social,"),
-    QStringLiteral("'<Todas>' empresa"),
-    QStringLiteral("FROM dual"),
-    QStringLiteral(")"),
-    QStringLiteral("ORDER BY Codigo"),
-};
-
-const QStringList lineListStatement = {
-    QStringLiteral("select *"),
-    QStringLiteral("from (select l.id_linha_producao,"),
-    QStringLiteral("l.codigo_empresa,"),
-    QStringLiteral("l.descricao descricao,"),
-    QStringLiteral("decode(l.codigo_empresa, talix.pkg_talix.get_empresa, 1, 2) campo_ordem"),
-    QStringLiteral("from talix_pcp.linha_producao l, talix_fis.empresa e"),
-    QStringLiteral("where l.codigo_empresa = e.codigo_empresa"),
-    QStringLiteral("and l.ativa = 1"),
-    QStringLiteral("and talix.permissao_empresa(e.codigo_empresa) = 1"),
-    QStringLiteral("and l.tipo_processo = 'M'"),
-    QStringLiteral("and e.codigo_empresa = DECODE(:codigo_empresa,0,e.codigo_empresa,:codigo_empresa)"),
-    QStringLiteral("UNION ALL"),
-    QStringLiteral("SELECT 0 id_linha_producao,"),
-    QStringLiteral("0 codigo_empresa,"),
-    QStringLiteral("'<Todas>' descricao,"),
-    QStringLiteral("1 campo_ordem"),
-    QStringLiteral("FROM dual)"),
-    QStringLiteral("order by campo_ordem, codigo_empresa, descricao"),
-};
-
-const QStringList reportStatement = {
-    QStringLiteral("SELECT T.*"),
-    QStringLiteral(",T.NOVILHA + T.VACA + T.TOURO + T.NOVILHO TOTAL"),
-    QStringLiteral("FROM ("),
-    QStringLiteral("select 'FILIAL: RA-DOZEDO' filial"),
-    QStringLiteral(",case when length(e.cpf_cnpj) > 11 then talix.formata_cnpj(e.cpf_cnpj)"),
-    QStringLiteral("else talix.formata_cpf(e.cpf_cnpj) end cpf_cnpj"),
-    QStringLiteral(",pr.numero_car"),
-    QStringLiteral(",e.nome nome_pecuarista"),
-    QStringLiteral(",pr.descricao nome_propriedade"),
-    QStringLiteral(",cidade.descricao cidade"),
-    QStringLiteral(",cidade.uf"),
-    QStringLiteral(
-        ",SUM(case when eg.sexo = 'F' and upper(eg.descricao) like ('%NOVILHA%') THEN 1 else 0 end) NOVILHA"),
-    QStringLiteral(",SUM(case when eg.sexo = 'F' and upper(eg.descricao) NOT like ('%NOVILHA%') THEN 1 else "
-                   "0 end) VACA"),
-    QStringLiteral(
-        ",SUM(case when eg.sexo = 'M' and upper(eg.descricao) like ('%INTEIRO%') THEN 1 else 0 end) TOURO"),
-    QStringLiteral(",SUM(case when eg.sexo = 'M' and upper(eg.descricao) NOT like ('%INTEIRO%') THEN 1 else "
-                   "0 end) NOVILHO"),
-    QStringLiteral(",L.DATA DATA_ABATE"),
-    QStringLiteral(",lpad(li.id_linha_producao,2,0)||' - '||li.descricao linha_producao"),
-    QStringLiteral(",lpad(em.codigo_empresa,2,0)||' - '||em.razao_social empresa"),
-    QStringLiteral("FROM TALIX_FIN.CIDADE"),
-    QStringLiteral(",TALIX_FIN.CEP"),
-    QStringLiteral(",TALIX_PEC.LOTE_ABATE            L"),
-    QStringLiteral(",TALIX_PEC.DESTINO_ABATE         DA"),
-    QStringLiteral(",talix_pec.carcaca_pesagem       cp"),
-    QStringLiteral(",TALIX_PEC.ESPECIE_GADO          EG"),
-    QStringLiteral(",TALIX_PEC.ORDEM_COMPRA_GADO     O"),
-    QStringLiteral(",TALIX_FIS.EMPRESA               EM"),
-    QStringLiteral(",TALIX_VEN.ENTIDADE              E"),
-    QStringLiteral(",TALIX_PEC.PROPRIEDADE_RURAL     PR"),
-    QStringLiteral(",TALIX_VEN.ENTIDADE              A"),
-    QStringLiteral(",TALIX_PCP.LINHA_PRODUCAO        LI"),
-    QStringLiteral(",TALIX_PEC.PARAMETROS            PAR"),
-    QStringLiteral("WHERE o.id_entidade_proprietario = E.ID_ENTIDADE"),
-    QStringLiteral("AND PR.ID_PROPRIEDADE_RURAL = o.ID_PROPRIEDADE_RURAL"),
-    QStringLiteral("AND PR.CEP = CEP.CEP(+)"),
-    QStringLiteral("AND CEP.CODIGO_CIDADE = CIDADE.ID_CIDADE(+)"),
-    QStringLiteral("AND A.ID_ENTIDADE(+) = O.ID_ENTIDADE_ACESSOR"),
-    QStringLiteral("AND L.ID_ORDEM_COMPRA_GADO = O.ID_ORDEM_COMPRA_GADO"),
-    QStringLiteral("and cp.id_lote_abate = l.id_lote_abate"),
-    QStringLiteral("AND O.CODIGO_EMPRESA = EM.CODIGO_EMPRESA"),
-    QStringLiteral("AND O.ID_LINHA_PRODUCAO = LI.ID_LINHA_PRODUCAO"),
-    QStringLiteral("AND DA.ID_DESTINO_ABATE = "
-                   "talix_pec.pkg_historico_anomalia_dia.retorna_proxima_procedencia(0,0,l.ID_LOTE_ABATE)"),
-    QStringLiteral("AND EG.ID_ESPECIE_GADO = CP.ID_ESPECIE_GADO"),
-    QStringLiteral("AND PAR.CODIGO_EMPRESA = O.CODIGO_EMPRESA"),
-    QStringLiteral("AND L.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL"),
-    QStringLiteral("AND O.ID_LINHA_PRODUCAO = DECODE(:LINHA, 0, O.ID_LINHA_PRODUCAO, :LINHA)"),
-    QStringLiteral("AND EM.CODIGO_EMPRESA = DECODE(:CODIGO_EMPRESA, 0, EM.CODIGO_EMPRESA, :CODIGO_EMPRESA)"),
-    QStringLiteral("AND talix.permissao_empresa(O.CODIGO_EMPRESA) = 1"),
-    QStringLiteral("GROUP BY e.cpf_cnpj"),
-    QStringLiteral(",pr.numero_car"),
-    QStringLiteral(",e.nome"),
-    QStringLiteral(",pr.descricao"),
-    QStringLiteral(",cidade.descricao"),
-    QStringLiteral(",cidade.uf"),
-    QStringLiteral(",L.DATA"),
-    QStringLiteral(",li.id_linha_producao"),
-    QStringLiteral(",li.descricao"),
-    QStringLiteral(",em.codigo_empresa"),
-    QStringLiteral(",em.razao_social"),
-    QStringLiteral(") T  ORDER BY T.DATA_ABATE, T.NOME_PECUARISTA"),
-};
+using sustentabilidade::SustentabilidadeData;
 
 // Report rows as texts: the columns that identify a row, then the counts.
 const QString joao = QStringLiteral("529.982.247-25|MT-5103403-0A1B.2C3D.4E5F.6A7B.8C9D.0E1F.2A3B.4C5D|João "
@@ -174,7 +72,8 @@ private slots:
     }
 
     void companyListHoldsGrantedCompanies() {
-        const db::ResultSet result = session_->select(companyListStatement.join(QLatin1Char('\n')), {});
+        const db::ResultSet result =
+            session_->select(SustentabilidadeData::companyStatement().join(QLatin1Char('\n')), {});
         QCOMPARE(result.columns().at(0).name, QStringLiteral("CODIGO"));
         QCOMPARE(result.columns().at(1).name, QStringLiteral("RAZAO_SOCIAL"));
         QCOMPARE(result.columns().at(2).name, QStringLiteral("EMPRESA"));
@@ -212,7 +111,7 @@ private slots:
         QFETCH(QStringList, expected);
         const auto session = fixture_->openSession(current);
         const db::ResultSet result = session->select(
-            lineListStatement.join(QLatin1Char('\n')),
+            SustentabilidadeData::productionLineStatement().join(QLatin1Char('\n')),
             {{QStringLiteral("codigo_empresa"), db::ParamType::Float, db::Value::real(company)}});
         QCOMPARE(result.columns().at(3).name, QStringLiteral("CAMPO_ORDEM"));
         QCOMPARE(rowTexts(result), expected);
@@ -244,8 +143,9 @@ private slots:
         QFETCH(double, line);
         QFETCH(double, company);
         QFETCH(QStringList, expected);
-        const db::ResultSet result = session_->select(reportStatement.join(QLatin1Char('\n')),
-                                                      reportParameters(from, to, line, company));
+        const db::ResultSet result =
+            session_->select(SustentabilidadeData::reportStatement().join(QLatin1Char('\n')),
+                             reportParameters(from, to, line, company));
         QStringList names;
         for (const db::Column& column : result.columns())
             names << column.name;

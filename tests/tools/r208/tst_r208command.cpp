@@ -1,5 +1,5 @@
-#include "NativeReportQuery.h"
 #include "SustentabilidadeFixture.h"
+#include "support/NativeReportQuery.h"
 
 #include "erp/ErpDatabase.h"
 #include "erpdb/DemoDataGenerator.h"

@@ -1,12 +1,15 @@
-#include "NativeReportQuery.h"
+#include "support/NativeReportQuery.h"
 
 #include "platform/core/DateTimeValue.h"
 #include "platform/core/Error.h"
+#include "platform/db/CsvText.h"
 
 #include <QDir>
-#include <QRegularExpression>
 
 #include <sqlite3.h>
+
+using r208::db::CsvText;
+using r208::db::Value;
 
 namespace {
 
@@ -79,39 +82,50 @@ NativeReportQuery::~NativeReportQuery() {
     sqlite3_close(db_);
 }
 
-QStringList NativeReportQuery::csvLines(const QString& user, double company, double line, const QString& from,
-                                        const QString& to) {
-    const QByteArray fromBytes = from.toUtf8();
-    const QByteArray toBytes = to.toUtf8();
-    const QByteArray userBytes = user.toUtf8();
+int NativeReportQuery::cells(const Request& request, std::vector<Value>& out) {
+    const QByteArray fromBytes = request.from.toUtf8();
+    const QByteArray toBytes = request.to.toUtf8();
+    const QByteArray userBytes = request.user.toUtf8();
     sqlite3_bind_text(statement_, 1, fromBytes.constData(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(statement_, 2, toBytes.constData(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_double(statement_, 3, line);
-    sqlite3_bind_double(statement_, 4, company);
+    sqlite3_bind_double(statement_, 3, request.line);
+    sqlite3_bind_double(statement_, 4, request.company);
     sqlite3_bind_text(statement_, 5, userBytes.constData(), -1, SQLITE_TRANSIENT);
     const int columns = sqlite3_column_count(statement_);
-    QStringList lines;
     int status;
     while ((status = sqlite3_step(statement_)) == SQLITE_ROW) {
-        QStringList fields;
         for (int column = 0; column < columns; ++column) {
-            fields << csvField(cellText(column));
+            out.push_back(cell(column));
         }
-        lines << fields.join(QLatin1Char(','));
     }
     sqlite3_reset(statement_);
     check(status == SQLITE_DONE ? SQLITE_OK : status);
+    return columns;
+}
+
+QStringList NativeReportQuery::csvLines(const QString& user, double company, double line, const QString& from,
+                                        const QString& to) {
+    std::vector<Value> values;
+    const auto columns = static_cast<std::size_t>(cells({user, company, line, from, to}, values));
+    QStringList lines;
+    for (std::size_t start = 0; start < values.size(); start += columns) {
+        QStringList fields;
+        for (std::size_t column = 0; column < columns; ++column) {
+            fields << CsvText::cell(values[start + column], CsvText::Dates::Display);
+        }
+        lines << CsvText::line(fields).chopped(CsvText::lineEnd.size());
+    }
     return lines;
 }
 
-QString NativeReportQuery::cellText(int column) const {
+Value NativeReportQuery::cell(int column) const {
     switch (sqlite3_column_type(statement_, column)) {
     case SQLITE_NULL:
-        return QString();
+        return Value();
     case SQLITE_INTEGER:
-        return QString::number(sqlite3_column_int64(statement_, column));
+        return Value::integer(sqlite3_column_int64(statement_, column));
     case SQLITE_FLOAT:
-        return QString::number(sqlite3_column_double(statement_, column), 'g', 15);
+        return Value::real(sqlite3_column_double(statement_, column));
     default:
         break;
     }
@@ -120,19 +134,9 @@ QString NativeReportQuery::cellText(int column) const {
                           sqlite3_column_bytes(statement_, column));
     double date = 0;
     if (column == dateColumn && r208::DateTimeValue::fromStorageText(text, date)) {
-        return r208::DateTimeValue::toDisplayText(date);
+        return Value::dateTime(date);
     }
-    return text;
-}
-
-QString NativeReportQuery::csvField(const QString& text) {
-    static const QRegularExpression special(QStringLiteral("[\",\r\n]"));
-    if (!text.contains(special)) {
-        return text;
-    }
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    return Value::text(text);
 }
 
 void NativeReportQuery::check(int status) const {
