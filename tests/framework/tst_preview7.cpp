@@ -552,6 +552,7 @@ void Preview7Test::reportScreenPreviewShowsThisWindow() {
     QVERIFY(shown);
     QVERIFY(ownedByTheApplication);
     QCOMPARE(shown->ppViewer1->report(), fixture_.report.get());
+    QCOMPARE(shown->windowTitle(), QStringLiteral("Visualização"));
     QCOMPARE(pageShown, 1);
     QVERIFY(!framework::CF_Preview7);
     QVERIFY(!ui::ModuleApplication::instance().owns(shown));

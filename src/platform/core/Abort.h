@@ -8,7 +8,6 @@ namespace r208 {
 class Abort : public Error {
 public:
     Abort();
-    const char* kind() const noexcept override { return "abort"; }
 };
 
 } // namespace r208

@@ -10,7 +10,6 @@ class DatabaseError : public Error {
 public:
     explicit DatabaseError(const QString& message, int oracleCode = 0);
     int oracleCode() const noexcept { return oracleCode_; }
-    const char* kind() const noexcept override { return "database"; }
 
 private:
     int oracleCode_;

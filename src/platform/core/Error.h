@@ -11,8 +11,6 @@ class Error : public std::runtime_error {
 public:
     explicit Error(const QString& message);
     const QString& message() const noexcept { return message_; }
-    // A short name of the error's kind ("database", "abort", "io", "error") for the C boundary.
-    virtual const char* kind() const noexcept { return "error"; }
 
 private:
     QString message_;

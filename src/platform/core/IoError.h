@@ -8,7 +8,6 @@ namespace r208 {
 class IoError : public Error {
 public:
     explicit IoError(const QString& message);
-    const char* kind() const noexcept override { return "io"; }
 };
 
 } // namespace r208
