@@ -17,8 +17,14 @@ function(r208_add_test)
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  # Every test here runs in seconds; a fault that makes one hang or a statement crawl should
+  # fail within a minute, not hold CI for CTest's default 1,500 s. A sanitizer build runs
+  # several times slower, so its limits are scaled.
   if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 300)
+    set(T_TIMEOUT 60)
+  endif()
+  if(R208_SANITIZE)
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 8")
   endif()
   set_tests_properties(${T_NAME} PROPERTIES
     TIMEOUT ${T_TIMEOUT}

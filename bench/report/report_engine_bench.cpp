@@ -100,7 +100,8 @@ QString cell(int row, int column) {
 ResultSet makeRows(int count) {
     std::vector<Column> result;
     for (const ColumnSpec& column : columns) {
-        result.push_back({QString::fromLatin1(column.field), DataType::WideString, 0, 0, DataType::WideString});
+        result.push_back(
+            {QString::fromLatin1(column.field), DataType::WideString, 0, 0, DataType::WideString});
     }
     ResultSet rows(result);
     rows.reserveRows(count);

@@ -33,8 +33,9 @@ private:
 
 // Separator pairs seen in regional settings, plus a clash-free oddity.
 NumberSeparators separatorsFor(uint8_t choice) {
-    static const char16_t pairs[][2] = {{u',', u'.'}, {u'.', u','}, {u',', u' '}, {u'.', u'\''},
-                                        {u',', u'\u00a0'}, {u'\u066b', u'\u066c'}, {u'.', u'\0'}};
+    static const char16_t pairs[][2] = {{u',', u'.'},  {u'.', u','},      {u',', u' '},
+                                        {u'.', u'\''}, {u',', u'\u00a0'}, {u'\u066b', u'\u066c'},
+                                        {u'.', u'\0'}};
     const auto& pair = pairs[choice % (sizeof pairs / sizeof pairs[0])];
     NumberSeparators separators;
     separators.decimal = QChar(pair[0]);
@@ -44,11 +45,13 @@ NumberSeparators separatorsFor(uint8_t choice) {
 
 // The keys a user can press, the box's own control keys and characters it must refuse.
 QChar keyFor(uint8_t code, const NumberSeparators& separators) {
+    // clang-format off
     static const char16_t keys[] = {u'0', u'1', u'2', u'3', u'4', u'5', u'6', u'7', u'8', u'9', u',', u'.', u'-',
                                     NumberKeyPipeline::BackspaceKey, NumberKeyPipeline::EnterKey,
                                     NumberKeyPipeline::CopyKey, NumberKeyPipeline::PasteKey,
                                     NumberKeyPipeline::CutKey, u'+', u'e', u'a', u' ', u'\u00e9', u'\u0660',
                                     u'\uff10', u'\t', u'\x7f', u'\u2212'};
+    // clang-format on
     const size_t count = sizeof keys / sizeof keys[0];
     if (code % (count + 1) == count) {
         return separators.decimal;
