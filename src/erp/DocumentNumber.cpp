@@ -12,8 +12,9 @@ QString padded(const QString& number, int width) {
 
 bool allDigits(const QString& text) {
     for (QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
             return false;
+        }
     }
     return !text.isEmpty();
 }
@@ -22,8 +23,9 @@ bool allDigits(const QString& text) {
 // remainder of 11, and 0 when that is 10 or more".
 template <std::size_t N> QChar checkDigit(const QString& digits, const std::array<int, N>& weights) {
     int sum = 0;
-    for (std::size_t i = 0; i < N; ++i)
+    for (std::size_t i = 0; i < N; ++i) {
         sum += (digits.at(static_cast<int>(i)).unicode() - '0') * weights[i];
+    }
     const int rest = sum % 11;
     return QChar(u'0' + (rest < 2 ? 0 : 11 - rest));
 }
@@ -31,16 +33,18 @@ template <std::size_t N> QChar checkDigit(const QString& digits, const std::arra
 } // namespace
 
 QString DocumentNumber::formatCpf(const QString& number) {
-    if (number.isNull() || number.size() > 11)
+    if (number.isNull() || number.size() > 11) {
         return number;
+    }
     const QString digits = padded(number, 11);
     return QStringLiteral("%1.%2.%3-%4")
         .arg(digits.mid(0, 3), digits.mid(3, 3), digits.mid(6, 3), digits.mid(9, 2));
 }
 
 QString DocumentNumber::formatCnpj(const QString& number) {
-    if (number.isNull() || number.size() > 14)
+    if (number.isNull() || number.size() > 14) {
         return number;
+    }
     const QString digits = padded(number, 14);
     return QStringLiteral("%1.%2.%3/%4-%5")
         .arg(digits.mid(0, 2), digits.mid(2, 3), digits.mid(5, 3), digits.mid(8, 4), digits.mid(12, 2));

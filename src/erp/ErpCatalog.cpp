@@ -27,21 +27,24 @@ Value documentText(const Value& value) {
 
 Value formatted(const Value& argument, QString (*format)(const QString&)) {
     const Value text = documentText(argument);
-    if (text.isNull() || text.asText().isEmpty())
+    if (text.isNull() || text.asText().isEmpty()) {
         return Value();
+    }
     return Value::text(format(text.asText()));
 }
 
 // A company code given to SET_EMPRESA: a whole number or null.
 Value companyCode(const Value& argument) {
-    if (argument.isNull())
+    if (argument.isNull()) {
         return argument;
+    }
     const double number = argument.asFloat();
-    if (!std::isfinite(number) || std::floor(number) != number)
+    if (!std::isfinite(number) || std::floor(number) != number) {
         throw DatabaseError(QStringLiteral("ORA-06502: PL/SQL: numeric or value error: the company code %1 "
                                            "is not a whole number")
                                 .arg(argument.asText()),
                             6502);
+    }
     return Value::integer(static_cast<qint64>(number));
 }
 
@@ -52,8 +55,9 @@ void loadGrantedCompanies(EmbeddedSession& session) {
         {Value::text(session.user())});
     std::vector<Value> companies;
     companies.reserve(rows.size());
-    for (const auto& row : rows)
+    for (const auto& row : rows) {
         companies.push_back(Value::integer(row.at(0).asInteger()));
+    }
     session.setSet(QString::fromLatin1(ErpCatalog::grantedCompaniesSet), std::move(companies));
 }
 
@@ -70,8 +74,9 @@ bool logonAllowed(EmbeddedSession& session, const QString& user, const QString& 
     // An unknown user costs as much time as a known one, so timing tells nothing either.
     static const QString unknownUser = PasswordHash::create(QStringLiteral("no such user"));
     const bool matches = PasswordHash::verify(password, hash.isEmpty() ? unknownUser : hash);
-    if (!matches || hash.isEmpty())
+    if (!matches || hash.isEmpty()) {
         return false;
+    }
     loadGrantedCompanies(session);
     return true;
 }
@@ -81,10 +86,12 @@ void checkRole(EmbeddedSession& session, const QString& role, const QString& pas
                                     QStringLiteral("SELECT PASSWORD_HASH FROM %1 WHERE ROLE_NAME = ?1")
                                         .arg(talixTable(ErpSchema::rolesTable)),
                                     role.toUpper());
-    if (hash.isEmpty())
+    if (hash.isEmpty()) {
         throw EmbeddedCatalog::roleNotGrantedError(role);
-    if (!PasswordHash::verify(password, hash))
+    }
+    if (!PasswordHash::verify(password, hash)) {
         throw EmbeddedCatalog::rolePasswordError(role);
+    }
     // Grants made since the logon count from the next SET ROLE on, as Oracle's roles do.
     loadGrantedCompanies(session);
 }
@@ -109,8 +116,9 @@ std::shared_ptr<const EmbeddedCatalog> ErpCatalog::instance() {
 
 std::shared_ptr<EmbeddedCatalog> ErpCatalog::build() {
     auto catalog = std::make_shared<EmbeddedCatalog>();
-    for (const QString& schema : ErpSchema::roleSchemas())
+    for (const QString& schema : ErpSchema::roleSchemas()) {
         catalog->restrictSchema(schema, QString::fromLatin1(ErpSchema::roleName));
+    }
     // TALIX holds only the users, the role and the grants: no session reads it, role or not.
     catalog->hideSchema(QStringLiteral("TALIX"));
     catalog->setLogonCheck(logonAllowed);

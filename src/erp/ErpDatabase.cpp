@@ -35,15 +35,17 @@ void createSchemaFile(const QString& path, const QStringList& definition) {
     SqliteFile file(path, SqliteFile::Mode::Create);
     file.useWal();
     file.execute(QStringLiteral("BEGIN"));
-    for (const QString& statement : definition)
+    for (const QString& statement : definition) {
         file.execute(statement);
+    }
     file.execute(QStringLiteral("COMMIT"));
 }
 
 QString joinedCodes(const QList<qint64>& codes) {
     QStringList texts;
-    for (qint64 code : codes)
+    for (qint64 code : codes) {
         texts << QString::number(code);
+    }
     return texts.join(QStringLiteral(", "));
 }
 
@@ -51,29 +53,34 @@ QString joinedCodes(const QList<qint64>& codes) {
 
 ErpDatabase::ErpDatabase(const QString& folder)
     : folder_(absoluteFolder(folder)) {
-    if (!QFileInfo(folder_).isDir())
+    if (!QFileInfo(folder_).isDir()) {
         throw DatabaseError(QStringLiteral("The database folder %1 does not exist.").arg(folder_));
+    }
     for (const QString& schema : ErpSchema::names()) {
-        if (!QFileInfo::exists(schemaPath(schema)))
+        if (!QFileInfo::exists(schemaPath(schema))) {
             throw DatabaseError(QStringLiteral("The database folder %1 has no file %2.")
                                     .arg(folder_, ErpSchema::fileName(schema)));
+        }
     }
 }
 
 ErpDatabase ErpDatabase::create(const QString& folder, const QString& rolePassword) {
-    if (!isValidRolePassword(rolePassword))
+    if (!isValidRolePassword(rolePassword)) {
         throw Error(QStringLiteral(
             "The role password must be 29 upper-case letters and digits, the first a letter."));
+    }
     const QString target = absoluteFolder(folder);
     const QDir dir(target);
     for (const QString& schema : ErpSchema::names()) {
         const QString path = dir.filePath(ErpSchema::fileName(schema));
-        if (QFileInfo::exists(path))
+        if (QFileInfo::exists(path)) {
             throw Error(QStringLiteral("%1 already holds a database (%2); nothing was changed.")
                             .arg(target, ErpSchema::fileName(schema)));
+        }
     }
-    if (!QDir().mkpath(target))
+    if (!QDir().mkpath(target)) {
         throw Error(QStringLiteral("The folder %1 cannot be created.").arg(target));
+    }
 
     QStringList created;
     try {
@@ -116,10 +123,11 @@ QString ErpDatabase::normalizedLogin(const QString& login) {
 }
 
 void ErpDatabase::requireValidLogin(const QString& login) {
-    if (!isValidLogin(login))
+    if (!isValidLogin(login)) {
         throw Error(QStringLiteral("\"%1\" is no valid user name: it must start with a letter and hold only "
                                    "letters, digits, _, $ and # (at most 128).")
                         .arg(login));
+    }
 }
 
 QString ErpDatabase::schemaPath(const QString& schema) const {
@@ -128,8 +136,9 @@ QString ErpDatabase::schemaPath(const QString& schema) const {
 
 void ErpDatabase::setUserPassword(const QString& login, const QString& password) {
     requireValidLogin(login);
-    if (password.isEmpty())
+    if (password.isEmpty()) {
         throw Error(QStringLiteral("The password must not be empty."));
+    }
     SqliteFile talix(schemaPath(QStringLiteral("TALIX")), SqliteFile::Mode::ReadWrite);
     talix
         .prepare(QStringLiteral("INSERT INTO %1 (LOGIN, PASSWORD_HASH) VALUES (?1, ?2)"
@@ -149,16 +158,18 @@ bool ErpDatabase::userExists(const QString& login) const {
 
 void ErpDatabase::grant(const QString& login, const QList<qint64>& companies) {
     requireValidLogin(login);
-    if (!userExists(login))
+    if (!userExists(login)) {
         throw Error(QStringLiteral("There is no user %1.").arg(normalizedLogin(login)));
+    }
     SqliteFile talix(schemaPath(QStringLiteral("TALIX")), SqliteFile::Mode::ReadWrite);
     talix.execute(QStringLiteral("BEGIN IMMEDIATE"));
     try {
         SqliteStatement insert =
             talix.prepare(QStringLiteral("INSERT OR IGNORE INTO %1 (LOGIN, CODIGO_EMPRESA) VALUES (?1, ?2)")
                               .arg(QString::fromLatin1(ErpSchema::grantsTable)));
-        for (qint64 company : companies)
+        for (qint64 company : companies) {
             insert.bind(1, normalizedLogin(login)).bind(2, company).run();
+        }
         talix.execute(QStringLiteral("COMMIT"));
     } catch (...) {
         talix.execute(QStringLiteral("ROLLBACK"));
@@ -168,25 +179,29 @@ void ErpDatabase::grant(const QString& login, const QList<qint64>& companies) {
 
 void ErpDatabase::revoke(const QString& login, const QList<qint64>& companies) {
     requireValidLogin(login);
-    if (!userExists(login))
+    if (!userExists(login)) {
         throw Error(QStringLiteral("There is no user %1.").arg(normalizedLogin(login)));
+    }
     const QSet<qint64> granted = grantedCompanies(login);
     QList<qint64> missing;
     for (qint64 company : companies) {
-        if (!granted.contains(company))
+        if (!granted.contains(company)) {
             missing << company;
+        }
     }
-    if (!missing.isEmpty())
+    if (!missing.isEmpty()) {
         throw Error(QStringLiteral("User %1 was not granted company %2; nothing was revoked.")
                         .arg(normalizedLogin(login), joinedCodes(missing)));
+    }
     SqliteFile talix(schemaPath(QStringLiteral("TALIX")), SqliteFile::Mode::ReadWrite);
     talix.execute(QStringLiteral("BEGIN IMMEDIATE"));
     try {
         SqliteStatement remove =
             talix.prepare(QStringLiteral("DELETE FROM %1 WHERE LOGIN = ?1 AND CODIGO_EMPRESA = ?2")
                               .arg(QString::fromLatin1(ErpSchema::grantsTable)));
-        for (qint64 company : companies)
+        for (qint64 company : companies) {
             remove.bind(1, normalizedLogin(login)).bind(2, company).run();
+        }
         talix.execute(QStringLiteral("COMMIT"));
     } catch (...) {
         talix.execute(QStringLiteral("ROLLBACK"));
@@ -207,8 +222,9 @@ QSet<qint64> ErpDatabase::grantedCompanies(const QString& login) const {
                                               .arg(QString::fromLatin1(ErpSchema::grantsTable)));
     query.bind(1, normalizedLogin(login));
     QSet<qint64> companies;
-    while (query.step())
+    while (query.step()) {
         companies.insert(query.integer(0));
+    }
     return companies;
 }
 

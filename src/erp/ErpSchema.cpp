@@ -20,8 +20,9 @@ QString date(const QString& column) {
 }
 
 QString number(const QString& column, int precision, int scale = 0) {
-    if (scale == 0)
+    if (scale == 0) {
         return QStringLiteral("%1 NUMBER(%2)").arg(column).arg(precision);
+    }
     return QStringLiteral("%1 NUMBER(%2,%3)").arg(column).arg(precision).arg(scale);
 }
 

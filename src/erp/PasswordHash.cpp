@@ -23,8 +23,9 @@ QByteArray derive(const QString& password, const QByteArray& salt, int iteration
     if (PKCS5_PBKDF2_HMAC(secret.constData(), static_cast<int>(secret.size()),
                           reinterpret_cast<const unsigned char*>(salt.constData()),
                           static_cast<int>(salt.size()), iterationCount, EVP_sha256(), hashBytes,
-                          reinterpret_cast<unsigned char*>(key.data())) != 1)
+                          reinterpret_cast<unsigned char*>(key.data())) != 1) {
         throw Error(QStringLiteral("The password hash could not be computed."));
+    }
     return key;
 }
 
@@ -32,8 +33,9 @@ QByteArray derive(const QString& password, const QByteArray& salt, int iteration
 
 QString PasswordHash::create(const QString& password) {
     QByteArray salt(saltBytes, Qt::Uninitialized);
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), saltBytes) != 1)
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), saltBytes) != 1) {
         throw Error(QStringLiteral("No random salt could be drawn for the password hash."));
+    }
     const QByteArray key = derive(password, salt, iterations);
     return QStringLiteral("%1$%2$%3$%4")
         .arg(scheme)
@@ -43,16 +45,19 @@ QString PasswordHash::create(const QString& password) {
 
 bool PasswordHash::verify(const QString& password, const QString& storedHash) {
     const QStringList parts = storedHash.split(QLatin1Char('$'));
-    if (parts.size() != 4 || parts[0] != scheme)
+    if (parts.size() != 4 || parts[0] != scheme) {
         return false;
+    }
     bool numeric = false;
     const int iterationCount = parts[1].toInt(&numeric);
-    if (!numeric || iterationCount < 1)
+    if (!numeric || iterationCount < 1) {
         return false;
+    }
     const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
     const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());
-    if (salt.isEmpty() || expected.size() != hashBytes)
+    if (salt.isEmpty() || expected.size() != hashBytes) {
         return false;
+    }
     const QByteArray actual = derive(password, salt, iterationCount);
     return CRYPTO_memcmp(actual.constData(), expected.constData(), hashBytes) == 0;
 }

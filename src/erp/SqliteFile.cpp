@@ -68,8 +68,9 @@ void SqliteFile::useWal(const QString& schema) {
 }
 
 void SqliteFile::keepWalFiles(const QString& schema) {
-    if (mode_ == Mode::ReadOnly || (path_ == QLatin1String(":memory:") && schema == QLatin1String("main")))
+    if (mode_ == Mode::ReadOnly || (path_ == QLatin1String(":memory:") && schema == QLatin1String("main"))) {
         return;
+    }
     int keep = 1;
     sqlite3_file_control(db_, schema.toUtf8().constData(), SQLITE_FCNTL_PERSIST_WAL, &keep);
 }
@@ -78,8 +79,9 @@ SqliteStatement SqliteFile::prepare(const QString& sql) {
     sqlite3_stmt* statement = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v3(db_, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_PREPARE_PERSISTENT,
-                           &statement, nullptr) != SQLITE_OK)
+                           &statement, nullptr) != SQLITE_OK) {
         fail(QStringLiteral("Cannot prepare a statement"));
+    }
     return SqliteStatement(*this, statement);
 }
 
@@ -108,8 +110,9 @@ SqliteStatement& SqliteStatement::bind(int position, double value) {
 }
 
 SqliteStatement& SqliteStatement::bind(int position, const QString& value) {
-    if (value.isNull())
+    if (value.isNull()) {
         return bindNull(position);
+    }
     const QByteArray utf8 = value.toUtf8();
     sqlite3_bind_text(statement_, position, utf8.constData(), static_cast<int>(utf8.size()),
                       SQLITE_TRANSIENT);
@@ -117,8 +120,9 @@ SqliteStatement& SqliteStatement::bind(int position, const QString& value) {
 }
 
 SqliteStatement& SqliteStatement::bind(int position, const QByteArray& blob) {
-    if (blob.isNull())
+    if (blob.isNull()) {
         return bindNull(position);
+    }
     sqlite3_bind_blob(statement_, position, blob.constData(), static_cast<int>(blob.size()),
                       SQLITE_TRANSIENT);
     return *this;
@@ -131,10 +135,12 @@ SqliteStatement& SqliteStatement::bindNull(int position) {
 
 bool SqliteStatement::step() {
     const int rc = sqlite3_step(statement_);
-    if (rc == SQLITE_ROW)
+    if (rc == SQLITE_ROW) {
         return true;
-    if (rc == SQLITE_DONE)
+    }
+    if (rc == SQLITE_DONE) {
         return false;
+    }
     const QString detail = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(statement_)));
     sqlite3_reset(statement_);
     throw DatabaseError(QStringLiteral("Database statement failed (%1): %2").arg(file_->path(), detail));

@@ -44,8 +44,9 @@ public:
     }
     QString digits(int count) {
         QString text;
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
             text += QChar(static_cast<char16_t>(u'0' + between(0, 9)));
+        }
         return text;
     }
 
@@ -217,8 +218,9 @@ QString carNumber(Random& random, const City& city) {
     static const char hex[] = "0123456789ABCDEF";
     QString code;
     for (int i = 0; i < 32; ++i) {
-        if (i > 0 && i % 4 == 0)
+        if (i > 0 && i % 4 == 0) {
             code += QLatin1Char('.');
+        }
         code += QLatin1Char(hex[random.between(0, 15)]);
     }
     return QStringLiteral("%1-%2-%3").arg(QString::fromLatin1(city.uf)).arg(city.ibge).arg(code);
@@ -252,8 +254,9 @@ public:
 private:
     void clearDataTables() {
         for (const QString& schema : ErpSchema::roleSchemas()) {
-            for (const QString& table : ErpSchema::dataTables(schema))
+            for (const QString& table : ErpSchema::dataTables(schema)) {
                 db_.execute(QStringLiteral("DELETE FROM %1.%2").arg(schema, table));
+            }
         }
     }
 
@@ -264,8 +267,9 @@ private:
             db_.prepare(QStringLiteral("INSERT INTO TALIX_PEC.PARAMETROS (CODIGO_EMPRESA) VALUES (?1)"));
         for (const Company& c : companies) {
             company.bind(1, c.code).bind(2, c.name).bind(3, logoBytes(c)).run();
-            if (c.hasParameters)
+            if (c.hasParameters) {
                 parameters.bind(1, c.code).run();
+            }
             ++summary_.companies;
         }
     }
@@ -274,13 +278,14 @@ private:
         SqliteStatement insert = db_.prepare(QStringLiteral(
             "INSERT INTO TALIX_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, ATIVA,"
             " TIPO_PROCESSO) VALUES (?1, ?2, ?3, ?4, ?5)"));
-        for (const Line& line : lines)
+        for (const Line& line : lines) {
             insert.bind(1, line.id)
                 .bind(2, line.company)
                 .bind(3, line.description)
                 .bind(4, qint64(line.active))
                 .bind(5, line.processType)
                 .run();
+        }
     }
 
     void writeCities() {
@@ -290,8 +295,9 @@ private:
             db_.prepare(QStringLiteral("INSERT INTO TALIX_FIN.CEP (CEP, CODIGO_CIDADE) VALUES (?1, ?2)"));
         for (const City& c : cities) {
             city.bind(1, c.ibge).bind(2, QString::fromUtf8(c.name)).bind(3, QString::fromLatin1(c.uf)).run();
-            for (int street = 0; street < 10; ++street)
+            for (int street = 0; street < 10; ++street) {
                 cep.bind(1, postalCode(c, street)).bind(2, c.ibge).run();
+            }
         }
     }
 
@@ -305,13 +311,15 @@ private:
             "INSERT INTO TALIX_PEC.ESPECIE_GADO (ID_ESPECIE_GADO, SEXO, DESCRICAO) VALUES (?1, ?2, ?3)"));
         for (const Kind& k : kinds) {
             kind.bind(1, k.id).bind(2, k.sex).bind(3, k.description).run();
-            for (int i = 0; i < k.weight; ++i)
+            for (int i = 0; i < k.weight; ++i) {
                 kindWheel_ << k.id;
+            }
         }
         SqliteStatement destination = db_.prepare(QStringLiteral(
             "INSERT INTO TALIX_PEC.DESTINO_ABATE (ID_DESTINO_ABATE, DESCRICAO) VALUES (?1, ?2)"));
-        for (int i = 0; i < destinations.size(); ++i)
+        for (int i = 0; i < destinations.size(); ++i) {
             destination.bind(1, qint64(i + 1)).bind(2, destinations.at(i)).run();
+        }
     }
 
     QString personName() {
@@ -351,8 +359,9 @@ private:
             insert.bind(1, id).bind(2, original.first).bind(3, original.second).run();
             producers_.append(Producer{id, {}});
         }
-        for (qint64 agent = 0; agent < agentCount; ++agent)
+        for (qint64 agent = 0; agent < agentCount; ++agent) {
             insert.bind(1, firstAgent + agent).bind(2, personName()).bind(3, cpf()).run();
+        }
         summary_.producers = producers_.size();
     }
 
@@ -366,10 +375,11 @@ private:
             for (qint64 i = 0; i < count; ++i) {
                 const City& city = random_.pick(cities);
                 QString cep = postalCode(city, static_cast<int>(random_.between(0, 9)));
-                if (random_.chance(4))
+                if (random_.chance(4)) {
                     cep = QString::fromLatin1(city.cepPrefix) + QStringLiteral("999"); // not in TALIX_FIN.CEP
-                else if (random_.chance(2))
+                } else if (random_.chance(2)) {
                     cep = QString();
+                }
                 const QString description = random_.chance(70)
                                                 ? QStringLiteral("Fazenda %1").arg(random_.pick(farmNames))
                                                 : QStringLiteral("Sítio %1").arg(random_.pick(farmNames));
@@ -388,8 +398,9 @@ private:
         qint64 roll = random_.between(1, 100);
         for (const Company& company : companies) {
             roll -= company.share;
-            if (roll <= 0)
+            if (roll <= 0) {
                 return company;
+            }
         }
         return companies.last();
     }
@@ -398,8 +409,9 @@ private:
         QVector<qint64> usual;
         QVector<qint64> other;
         for (const Line& line : lines) {
-            if (line.company != company.code)
+            if (line.company != company.code) {
                 continue;
+            }
             (line.active == 1 && line.processType == QLatin1String("M") ? usual : other).append(line.id);
         }
         return random_.chance(92) || other.isEmpty() ? random_.pick(usual) : random_.pick(other);
@@ -418,8 +430,9 @@ private:
 
     QString lotDate(const QDate& day) {
         const QString date = day.toString(QStringLiteral("yyyy-MM-dd"));
-        if (random_.chance(60))
+        if (random_.chance(60)) {
             return date + QStringLiteral(" 00:00:00");
+        }
         return QStringLiteral("%1 %2:%3:%4")
             .arg(date)
             .arg(random_.between(5, 18), 2, 10, QLatin1Char('0'))
@@ -429,10 +442,12 @@ private:
 
     qint64 destination() {
         const qint64 roll = random_.between(1, 100);
-        if (roll <= 3)
+        if (roll <= 3) {
             return 0; // no destination
-        if (roll == 4)
+        }
+        if (roll == 4) {
             return missingDestination;
+        }
         return random_.between(1, destinations.size());
     }
 
@@ -458,17 +473,19 @@ private:
             const Company& company = companyOfOrder();
             order.bind(1, orderId).bind(2, producer.id).bind(3, random_.pick(producer.properties));
             const qint64 agentRoll = random_.between(1, 100);
-            if (agentRoll <= 30)
+            if (agentRoll <= 30) {
                 order.bindNull(4);
-            else
+            } else {
                 order.bind(4,
                            agentRoll <= 95 ? firstAgent + random_.between(0, agentCount - 1) : missingAgent);
+            }
             order.bind(5, company.code).bind(6, lineOf(company)).run();
 
             const QDate day = options_.from.addDays(i * days / sizes.size());
             lot.bind(1, lotId).bind(2, orderId).bind(3, lotDate(day));
-            if (const qint64 target = destination(); target != 0)
+            if (const qint64 target = destination(); target != 0) {
                 lot.bind(4, target);
+            }
             lot.run();
 
             for (int c = 0; c < sizes.at(i); ++c) {
@@ -498,12 +515,13 @@ private:
             db_.prepare(QStringLiteral("UPDATE TALIX_VEN.ENTIDADE SET CPF_CNPJ = ?2 WHERE ID_ENTIDADE = ?1"));
         for (int i = 0; i < std::min(producers.size(), producerFaults.size()); ++i) {
             document.bind(1, producers.at(i));
-            if (i == 0)
+            if (i == 0) {
                 document.bind(2, withWrongCheckDigit(documentOf(producers.at(i))));
-            else if (producerFaults.at(i).isNull())
+            } else if (producerFaults.at(i).isNull()) {
                 document.bindNull(2);
-            else
+            } else {
                 document.bind(2, producerFaults.at(i));
+            }
             document.run();
             ++summary_.faultyProducers;
         }
@@ -557,8 +575,9 @@ private:
         QVector<qint64> ids;
         while (query.step()) {
             const qint64 id = query.integer(0);
-            if (!ids.contains(id))
+            if (!ids.contains(id)) {
                 ids.append(id);
+            }
         }
         return ids;
     }
@@ -578,8 +597,9 @@ private:
     }
 
     static QString withWrongCheckDigit(const QString& document) {
-        if (document.isEmpty())
+        if (document.isEmpty()) {
             return QStringLiteral("52998224724");
+        }
         const int last = document.back().digitValue();
         return document.chopped(1) + QString::number((last + 1) % 10);
     }
@@ -596,17 +616,20 @@ private:
 
 DemoDataGenerator::DemoDataGenerator(const Options& options)
     : options_(options) {
-    if (options_.carcasses < 0 || options_.carcasses > maximumCarcasses)
+    if (options_.carcasses < 0 || options_.carcasses > maximumCarcasses) {
         throw Error(
             QStringLiteral("The number of carcasses must lie between 0 and %1.").arg(maximumCarcasses));
-    if (!options_.from.isValid() || !options_.to.isValid() || options_.from > options_.to)
+    }
+    if (!options_.from.isValid() || !options_.to.isValid() || options_.from > options_.to) {
         throw Error(QStringLiteral("The first date must be a valid date on or before the last date."));
+    }
 }
 
 DemoDataGenerator::Summary DemoDataGenerator::seed(const ErpDatabase& database) const {
     SqliteFile db(QStringLiteral(":memory:"), SqliteFile::Mode::Create);
-    for (const QString& schema : ErpSchema::roleSchemas())
+    for (const QString& schema : ErpSchema::roleSchemas()) {
         db.attach(database.schemaPath(schema), schema);
+    }
     for (const QString& schema : ErpSchema::roleSchemas()) {
         db.execute(QStringLiteral("PRAGMA %1.synchronous = OFF").arg(schema));
         db.execute(QStringLiteral("PRAGMA %1.cache_size = -65536").arg(schema));

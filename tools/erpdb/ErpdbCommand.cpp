@@ -97,43 +97,51 @@ const QStringList verbs{QStringLiteral("create"),   QStringLiteral("user"), QStr
                         QStringLiteral("translate")};
 
 void requireCount(const QStringList& positional, qsizetype minimum, qsizetype maximum, const QString& verb) {
-    if (positional.size() < minimum || positional.size() > maximum)
+    if (positional.size() < minimum || positional.size() > maximum) {
         throw UsageError(
             QStringLiteral("Wrong number of arguments for \"%1\".\n%2").arg(verb, verbHelp.value(verb)));
+    }
 }
 
 qint64 wholeNumber(const QString& text, const QString& what) {
     bool ok = false;
     const qint64 number = text.toLongLong(&ok);
-    if (!ok)
+    if (!ok) {
         throw UsageError(QStringLiteral("%1 must be a whole number, not \"%2\".").arg(what, text));
+    }
     return number;
 }
 
 QDate displayDate(const QString& text, const QString& what) {
     const QDate date = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
-    if (!date.isValid())
+    if (!date.isValid()) {
         throw UsageError(QStringLiteral("%1 must be a date written dd/mm/yyyy, not \"%2\".").arg(what, text));
+    }
     return date;
 }
 
 db::BoundValue boundParameter(const QString& assignment) {
     const qsizetype equals = assignment.indexOf(QLatin1Char('='));
-    if (equals <= 0)
+    if (equals <= 0) {
         throw UsageError(QStringLiteral("A parameter is written NAME=VALUE, not \"%1\".").arg(assignment));
+    }
     QString name = assignment.left(equals);
-    if (name.startsWith(QLatin1Char(':')))
+    if (name.startsWith(QLatin1Char(':'))) {
         name.remove(0, 1);
+    }
     const QString text = assignment.mid(equals + 1);
-    if (text.startsWith(QLatin1String("text:")))
+    if (text.startsWith(QLatin1String("text:"))) {
         return {name, db::ParamType::Text, db::Value::text(text.mid(5))};
+    }
     double date = 0;
-    if (DateTimeValue::fromDisplayText(text, date))
+    if (DateTimeValue::fromDisplayText(text, date)) {
         return {name, db::ParamType::Date, db::Value::dateTime(date)};
+    }
     bool numeric = false;
     const double number = QLocale::c().toDouble(text, &numeric);
-    if (numeric)
+    if (numeric) {
         return {name, db::ParamType::Float, db::Value::real(number)};
+    }
     return {name, db::ParamType::Text, text.isEmpty() ? db::Value() : db::Value::text(text)};
 }
 
@@ -152,15 +160,17 @@ ErpdbCommand::ErpdbCommand(QTextStream& in, QTextStream& out, QTextStream& err)
 
 int ErpdbCommand::run(const QStringList& arguments) {
     try {
-        if (arguments.isEmpty())
+        if (arguments.isEmpty()) {
             throw UsageError(QStringLiteral("No verb given.\n") + generalHelp);
+        }
         const QString verb = arguments.first();
         if (verb == QLatin1String("--help") || verb == QLatin1String("-h") || verb == QLatin1String("help")) {
             out_ << generalHelp;
             return 0;
         }
-        if (!verbs.contains(verb))
+        if (!verbs.contains(verb)) {
             throw UsageError(QStringLiteral("Unknown verb \"%1\".\n").arg(verb) + generalHelp);
+        }
         return dispatch(verb, arguments.mid(1));
     } catch (const UsageError& error) {
         err_ << "erpdb: " << error.message() << Qt::endl;
@@ -211,44 +221,54 @@ int ErpdbCommand::dispatch(const QString& verb, const QStringList& arguments) {
         out_ << verbHelp.value(verb);
         return 0;
     }
-    if (verb == QLatin1String("create"))
+    if (verb == QLatin1String("create")) {
         return create(parsed);
-    if (verb == QLatin1String("user"))
+    }
+    if (verb == QLatin1String("user")) {
         return user(parsed);
-    if (verb == QLatin1String("grant"))
+    }
+    if (verb == QLatin1String("grant")) {
         return grantOrRevoke(parsed, true);
-    if (verb == QLatin1String("revoke"))
+    }
+    if (verb == QLatin1String("revoke")) {
         return grantOrRevoke(parsed, false);
-    if (verb == QLatin1String("seed"))
+    }
+    if (verb == QLatin1String("seed")) {
         return seed(parsed);
-    if (verb == QLatin1String("sql"))
+    }
+    if (verb == QLatin1String("sql")) {
         return sql(parsed);
+    }
     return translate(parsed);
 }
 
 QString ErpdbCommand::rolePassword() const {
     const QString password = qEnvironmentVariable("TALIX_ROLE_PASSWORD");
-    if (password.isEmpty())
+    if (password.isEmpty()) {
         throw Error(QStringLiteral("The environment variable TALIX_ROLE_PASSWORD holds no role password."));
+    }
     return password;
 }
 
 QString ErpdbCommand::passwordFromInput() {
     QString line = in_.readLine();
-    if (line.endsWith(QLatin1Char('\r')))
+    if (line.endsWith(QLatin1Char('\r'))) {
         line.chop(1);
-    if (line.isEmpty())
+    }
+    if (line.isEmpty()) {
         throw Error(QStringLiteral("No password on the first line of standard input."));
+    }
     return line;
 }
 
 int ErpdbCommand::create(const Arguments& arguments) {
     requireCount(arguments.positional, 1, 1, QStringLiteral("create"));
     const QString password = rolePassword();
-    if (!ErpDatabase::isValidRolePassword(password))
+    if (!ErpDatabase::isValidRolePassword(password)) {
         throw Error(
             QStringLiteral("TALIX_ROLE_PASSWORD must be 29 upper-case letters and digits; nothing was "
                            "written."));
+    }
     const ErpDatabase database = ErpDatabase::create(arguments.positional.at(0), password);
     out_ << "Created an empty database in " << database.folder() << Qt::endl;
     return 0;
@@ -258,8 +278,9 @@ int ErpdbCommand::user(const Arguments& arguments) {
     requireCount(arguments.positional, 2, 2, QStringLiteral("user"));
     ErpDatabase database(arguments.positional.at(0));
     const QString login = arguments.positional.at(1);
-    if (!ErpDatabase::isValidLogin(login))
+    if (!ErpDatabase::isValidLogin(login)) {
         throw UsageError(QStringLiteral("\"%1\" is no valid user name.").arg(login));
+    }
     const bool existed = database.userExists(login);
     database.setUserPassword(login, passwordFromInput());
     out_ << (existed ? "Changed the password of " : "Added user ") << ErpDatabase::normalizedLogin(login)
@@ -271,19 +292,22 @@ int ErpdbCommand::grantOrRevoke(const Arguments& arguments, bool grant) {
     const QString verb = grant ? QStringLiteral("grant") : QStringLiteral("revoke");
     requireCount(arguments.positional, 3, std::numeric_limits<qsizetype>::max(), verb);
     QList<qint64> codes;
-    for (const QString& code : arguments.positional.mid(2))
+    for (const QString& code : arguments.positional.mid(2)) {
         codes << wholeNumber(code, QStringLiteral("A company code"));
+    }
     ErpDatabase database(arguments.positional.at(0));
     const QString login = arguments.positional.at(1);
-    if (grant)
+    if (grant) {
         database.grant(login, codes);
-    else
+    } else {
         database.revoke(login, codes);
+    }
     QList<qint64> now = database.grantedCompanies(login).values();
     std::sort(now.begin(), now.end());
     QStringList texts;
-    for (qint64 code : now)
+    for (qint64 code : now) {
         texts << QString::number(code);
+    }
     out_ << ErpDatabase::normalizedLogin(login) << " may see companies: "
          << (texts.isEmpty() ? QStringLiteral("none") : texts.join(QStringLiteral(", "))) << Qt::endl;
     return 0;
@@ -292,15 +316,19 @@ int ErpdbCommand::grantOrRevoke(const Arguments& arguments, bool grant) {
 int ErpdbCommand::seed(const Arguments& arguments) {
     requireCount(arguments.positional, 1, 1, QStringLiteral("seed"));
     DemoDataGenerator::Options options;
-    if (arguments.options.contains(QStringLiteral("seed")))
+    if (arguments.options.contains(QStringLiteral("seed"))) {
         options.seed =
             static_cast<quint64>(wholeNumber(arguments.options.value(QStringLiteral("seed")), "--seed"));
-    if (arguments.options.contains(QStringLiteral("carcasses")))
+    }
+    if (arguments.options.contains(QStringLiteral("carcasses"))) {
         options.carcasses = wholeNumber(arguments.options.value(QStringLiteral("carcasses")), "--carcasses");
-    if (arguments.options.contains(QStringLiteral("from")))
+    }
+    if (arguments.options.contains(QStringLiteral("from"))) {
         options.from = displayDate(arguments.options.value(QStringLiteral("from")), "--from");
-    if (arguments.options.contains(QStringLiteral("to")))
+    }
+    if (arguments.options.contains(QStringLiteral("to"))) {
         options.to = displayDate(arguments.options.value(QStringLiteral("to")), "--to");
+    }
     const DemoDataGenerator generator(options);
     const ErpDatabase database(arguments.positional.at(0));
     QElapsedTimer timer;
@@ -315,22 +343,25 @@ int ErpdbCommand::seed(const Arguments& arguments) {
 
 int ErpdbCommand::sql(const Arguments& arguments) {
     requireCount(arguments.positional, 2, 2, QStringLiteral("sql"));
-    if (!arguments.options.contains(QStringLiteral("user")))
+    if (!arguments.options.contains(QStringLiteral("user"))) {
         throw UsageError(QStringLiteral("\"sql\" needs --user LOGIN.\n") +
                          verbHelp.value(QStringLiteral("sql")));
+    }
     db::BoundValues parameters;
     const QStringList assignments = arguments.options.values(QStringLiteral("param"));
-    for (auto it = assignments.crbegin(); it != assignments.crend(); ++it) // values() lists the last first
+    for (auto it = assignments.crbegin(); it != assignments.crend(); ++it) { // values() lists the last first
         parameters.push_back(boundParameter(*it));
+    }
     session::ConnectionParameters connectionParameters;
     connectionParameters.database =
         session::ConnectionParameters::embeddedDatabase(ErpDatabase(arguments.positional.at(0)).folder());
     connectionParameters.userName = arguments.options.value(QStringLiteral("user"));
     const QString role = rolePassword();
     double company = 0;
-    if (arguments.options.contains(QStringLiteral("company")))
+    if (arguments.options.contains(QStringLiteral("company"))) {
         company =
             static_cast<double>(wholeNumber(arguments.options.value(QStringLiteral("company")), "--company"));
+    }
     connectionParameters.defaultCompany = QString::number(company, 'f', 0);
     connectionParameters.password = passwordFromInput();
 
@@ -342,13 +373,15 @@ int ErpdbCommand::sql(const Arguments& arguments) {
     }
     const db::ResultSet rows = connection->select(statement, parameters);
     QStringList header;
-    for (const db::Column& column : rows.columns())
+    for (const db::Column& column : rows.columns()) {
         header << column.name;
+    }
     out_ << db::CsvText::line(header);
     for (int row = 0; row < rows.rowCount(); ++row) {
         QStringList cells;
-        for (int column = 0; column < rows.columnCount(); ++column)
+        for (int column = 0; column < rows.columnCount(); ++column) {
             cells << db::CsvText::cell(rows.value(row, column), db::CsvText::Dates::Storage);
+        }
         out_ << db::CsvText::line(cells);
     }
     out_.flush();

@@ -27,8 +27,9 @@ QByteArray encoded(const QImage& image, const char* format) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, format))
+    if (!image.save(&buffer, format)) {
         throw Error(QStringLiteral("The logo could not be encoded as %1.").arg(QString::fromLatin1(format)));
+    }
     return bytes;
 }
 
@@ -47,8 +48,9 @@ QByteArray LogoPicture::withBlobHeader(const QByteArray& picture) {
     const auto size = static_cast<quint32>(picture.size());
     header[0] = 1;
     header[3] = 1;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         header[4 + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    }
     return header + picture;
 }
 

@@ -40,14 +40,16 @@ private:
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("TALIX_ROLE_PASSWORD"));
-        if (!role.isNull())
+        if (!role.isNull()) {
             environment.insert(QStringLiteral("TALIX_ROLE_PASSWORD"), role);
+        }
         process.setProcessEnvironment(environment);
         process.start(program(), arguments);
         process.write(input);
         process.closeWriteChannel();
-        if (!process.waitForFinished(120000))
+        if (!process.waitForFinished(120000)) {
             return {};
+        }
         return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
                 QString::fromUtf8(process.readAllStandardError())};
     }
@@ -70,9 +72,10 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("mentions");
         QTest::newRow("command") << QStringList{"--help"} << "Verbs:";
-        for (const char* verb : {"create", "user", "grant", "revoke", "seed", "sql", "translate"})
+        for (const char* verb : {"create", "user", "grant", "revoke", "seed", "sql", "translate"}) {
             QTest::newRow(verb) << QStringList{verb, "--help"}
                                 << QStringLiteral("erpdb %1").arg(QLatin1String(verb));
+        }
     }
 
     void helpOnEveryVerb() {
@@ -137,8 +140,9 @@ private slots:
     void createMakesEverySchemaFile() {
         const QString folder = freshFolder(QStringLiteral("new/nested"));
         QCOMPARE(run({"create", folder}).status, 0);
-        for (const QString& schema : ErpSchema::names())
+        for (const QString& schema : ErpSchema::names()) {
             QVERIFY(QFileInfo::exists(QDir(folder).filePath(ErpSchema::fileName(schema))));
+        }
         const Outcome outcome = run({"sql", folder, "--user", "nobody", "select 1 from dual"}, "x\n");
         QCOMPARE(outcome.status, 1);
         QVERIFY(outcome.err.contains(QLatin1String("ORA-01017")));

@@ -26,12 +26,14 @@ namespace {
 QStringList column(const QString& folder, const QString& sql) {
     SqliteFile db(QStringLiteral(":memory:"), SqliteFile::Mode::Create);
     const ErpDatabase database(folder);
-    for (const QString& schema : ErpSchema::names())
+    for (const QString& schema : ErpSchema::names()) {
         db.attach(database.schemaPath(schema), schema);
+    }
     SqliteStatement query = db.prepare(sql);
     QStringList values;
-    while (query.step())
+    while (query.step()) {
         values << (query.isNull(0) ? QStringLiteral("NULL") : query.text(0));
+    }
     return values;
 }
 
@@ -231,10 +233,11 @@ private slots:
             const QString number = numberAndState.section(QLatin1Char('|'), 0, 0);
             const QString finding =
                 supplierchecks::CarNumber::finding(number, numberAndState.section(QLatin1Char('|'), 1));
-            if (finding.isEmpty())
+            if (finding.isEmpty()) {
                 QVERIFY2(car.match(number).hasMatch(), qPrintable(number));
-            else
+            } else {
                 carFaults << finding.section(QLatin1Char(' '), 0, 1);
+            }
         }
         // The deliberate faults of the latest lots' properties, and nothing else.
         carFaults.sort();

@@ -147,8 +147,9 @@ private slots:
             session_->select(SustentabilidadeData::reportStatement().join(QLatin1Char('\n')),
                              reportParameters(from, to, line, company));
         QStringList names;
-        for (const db::Column& column : result.columns())
+        for (const db::Column& column : result.columns()) {
             names << column.name;
+        }
         QCOMPARE(names, (QStringList{"FILIAL", "CPF_CNPJ", "NUMERO_CAR", "NOME_PECUARISTA",
                                      "NOME_PROPRIEDADE", "CIDADE", "UF", "NOVILHA", "VACA", "TOURO",
                                      "NOVILHO", "DATA_ABATE", "LINHA_PRODUCAO", "EMPRESA", "TOTAL"}));
@@ -185,8 +186,9 @@ private slots:
         }
         QCOMPARE(result.rowCount(), 1);
         QCOMPARE(result.value(0, 0).isNull(), expected.isNull());
-        if (!expected.isNull())
+        if (!expected.isNull()) {
             QCOMPARE(result.value(0, 0).asBytes(), expected);
+        }
     }
 
     void currentCompanyAfterSetup() {
