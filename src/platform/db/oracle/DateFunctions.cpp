@@ -87,19 +87,23 @@ void dateDiff(sqlite3_context* context, int argc, sqlite3_value** argv) {
     });
 }
 
+// The format model of TO_DATE and TO_CHAR: the one written, else the session's NLS_DATE_FORMAT,
+// else Oracle's default.
+QString formatModel(int argc, sqlite3_value** argv) {
+    QString model = optionalText(argc, argv, 1);
+    if (model.isNull()) {
+        model = optionalText(argc, argv, 2);
+    }
+    return model.isNull() ? QString::fromLatin1(DateFormat::defaultFormat) : model;
+}
+
 // TO_DATE(text, format, nls_date_format, nls_date_language)
 void toDate(sqlite3_context* context, int argc, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         return sqlite3_result_null(context);
     }
     F::guarded(context, [&] {
-        QString model = optionalText(argc, argv, 1);
-        if (model.isNull()) {
-            model = optionalText(argc, argv, 2);
-        }
-        if (model.isNull()) {
-            model = QString::fromLatin1(DateFormat::defaultFormat);
-        }
+        const QString model = formatModel(argc, argv);
         const DateLanguage& language = DateLanguage::named(optionalText(argc, argv, 3));
         QString text = F::text(argv[0]);
         if (F::isNumber(argv[0])) {
@@ -115,13 +119,7 @@ void dateText(sqlite3_context* context, int argc, sqlite3_value** argv) {
         return sqlite3_result_null(context);
     }
     F::guarded(context, [&] {
-        QString model = optionalText(argc, argv, 1);
-        if (model.isNull()) {
-            model = optionalText(argc, argv, 2);
-        }
-        if (model.isNull()) {
-            model = QString::fromLatin1(DateFormat::defaultFormat);
-        }
+        const QString model = formatModel(argc, argv);
         F::resultText(context, DateFormat::format(dateArgument(argv[0]), model,
                                                   DateLanguage::named(optionalText(argc, argv, 3))));
     });
