@@ -1,4 +1,5 @@
 #include "ReportFixture.h"
+#include "support/ScreenshotPath.h"
 
 #include "framework/FindBar.h"
 #include "framework/PrintDialog.h"
@@ -46,13 +47,6 @@ constexpr int kLongRow = 59;
 const QString kLongName = QStringLiteral(
     "João Antônio da Conceição Brandão CAR-MT-5103403-0A1B2C3D4E5F6A7B8C9D0E1F2A3B4C5D6E7F8A9B fim");
 const QString kLongWord = QStringLiteral("CAR-MT-5103403-0A1B2C3D4E5F6A7B8C9D0E1F2A3B4C5D6E7F8A9B");
-
-QString screenshotPath(const QString& name) {
-    const QString folder =
-        qEnvironmentVariable("R208_BINARY_DIR", QDir::tempPath()) + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
-    return folder + u'/' + name;
-}
 
 } // namespace
 

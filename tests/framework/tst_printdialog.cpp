@@ -1,5 +1,6 @@
 #include "PdfText.h"
 #include "ReportFixture.h"
+#include "support/ScreenshotPath.h"
 
 #include "framework/PrintDialog.h"
 #include "framework/TCF_Print_Form7.h"
@@ -28,13 +29,6 @@ QString pdfInfo(const QString& file) {
     process.start(QStringLiteral("pdfinfo"), {file});
     process.waitForFinished(30000);
     return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QString screenshotPath(const QString& name) {
-    const QString folder =
-        qEnvironmentVariable("R208_BINARY_DIR", QDir::tempPath()) + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
-    return folder + u'/' + name;
 }
 
 } // namespace

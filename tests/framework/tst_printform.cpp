@@ -6,6 +6,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalMessageCatcher.h"
 #include "platform/ui/WaitCursor.h"
+#include "support/ScreenshotPath.h"
 
 #include <QAction>
 #include <QApplication>
@@ -109,13 +110,6 @@ private:
 bool noControlFocused(const QWidget& screen) {
     const QWidget* focused = QApplication::focusWidget();
     return focused == nullptr || focused == &screen;
-}
-
-QString screenshotPath(const QString& name) {
-    const QString folder =
-        qEnvironmentVariable("R208_BINARY_DIR", QDir::tempPath()) + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
-    return folder + u'/' + name;
 }
 
 } // namespace
