@@ -8,20 +8,16 @@
 // Without --database a temporary database is created and seeded (seed 1, year 2026); with it,
 // TALIX_ROLE_PASSWORD holds that database's role password.
 
-#include "support/NativeReportQuery.h"
+#include "CommandBench.h"
 
-#include "erp/ErpDatabase.h"
-#include "erpdb/DemoDataGenerator.h"
 #include "platform/core/Error.h"
+#include "platform/db/CsvText.h"
+#include "reports/sustentabilidade/SustentabilidadeData.h"
+#include "support/NativeReportQuery.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,34 +27,10 @@
 namespace {
 
 using namespace r208;
-
-const QString benchUser = QStringLiteral("BENCH");
-const QByteArray header =
-    "FILIAL,CPF_CNPJ,NUMERO_CAR,NOME_PECUARISTA,NOME_PROPRIEDADE,CIDADE,UF,NOVILHA,VACA,TOURO,"
-    "NOVILHO,DATA_ABATE,LINHA_PRODUCAO,EMPRESA,TOTAL";
-
-// Upper-case letters and digits, starting with a letter (a role password stands unquoted in
-// its statement).
-QString randomSecret(int length) {
-    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString secret;
-    for (int i = 0; i < length; ++i) {
-        secret += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(i == 0 ? 26 : 36)]);
-    }
-    return secret;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double childrenCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using bench::BenchDatabase;
+using bench::BenchOptions;
+using bench::Measure;
+using bench::median;
 
 double ownCpuSeconds() {
     return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
@@ -72,13 +44,6 @@ QByteArray readFile(const QString& path) {
     return file.readAll();
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        throw Error(QStringLiteral("Could not write %1").arg(path));
-    }
-}
-
 // Rows that tie on date and producer come in no defined order: compare the lines sorted.
 QStringList sortedLines(const QByteArray& csv) {
     QStringList lines = QString::fromUtf8(csv).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
@@ -86,111 +51,42 @@ QStringList sortedLines(const QByteArray& csv) {
     return lines;
 }
 
-struct Timing {
-    double wall = 0;
-    double cpu = 0;
-};
-
-class CommandRun {
-public:
-    CommandRun(QString connectionFile, QString rolePassword, QString output)
-        : connectionFile_(std::move(connectionFile))
-        , rolePassword_(std::move(rolePassword))
-        , output_(std::move(output)) {}
-
-    Timing run() const {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TALIX_ROLE_PASSWORD"), rolePassword_);
-        process.setProcessEnvironment(environment);
-        const double cpuBefore = childrenCpuSeconds();
-        QElapsedTimer timer;
-        timer.start();
-        process.start(QStringLiteral(R208_EXECUTABLE),
-                      {"--connection", connectionFile_, "--company", "0", "--from", "01/01/2026", "--to",
-                       "31/12/2026", "--csv", output_});
-        if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
-            process.exitCode() != 0) {
-            throw Error(
-                QStringLiteral("r208 failed: %1").arg(QString::fromUtf8(process.readAllStandardError())));
-        }
-        return {static_cast<double>(timer.nsecsElapsed()) / 1e9, childrenCpuSeconds() - cpuBefore};
-    }
-
-private:
-    QString connectionFile_;
-    QString rolePassword_;
-    QString output_;
-};
-
-Timing runHandWritten(NativeReportQuery& query, const QString& output) {
+// The same CSV as the command's, from the hand-written report, written in-process.
+Measure runHandWritten(NativeReportQuery& query, const QString& output) {
     QElapsedTimer timer;
     timer.start();
     const double cpuBefore = ownCpuSeconds();
-    const QStringList lines = query.csvLines(benchUser, 0, 0, QStringLiteral("2026-01-01 00:00:00"),
-                                             QStringLiteral("2026-12-31 00:00:00"));
-    QByteArray csv = header + "\r\n";
+    const QStringList lines =
+        query.csvLines(QStringLiteral("BENCH"), 0, 0, QStringLiteral("2026-01-01 00:00:00"),
+                       QStringLiteral("2026-12-31 00:00:00"));
+    QString csv = db::CsvText::line(sustentabilidade::SustentabilidadeData::reportColumns());
     for (const QString& line : lines) {
-        csv += line.toUtf8() + "\r\n";
+        csv += line + db::CsvText::lineEnd;
     }
-    writeFile(output, csv);
-    return {static_cast<double>(timer.nsecsElapsed()) / 1e9, ownCpuSeconds() - cpuBefore};
+    QFile file(output);
+    const QByteArray bytes = csv.toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        throw Error(QStringLiteral("Could not write %1").arg(output));
+    }
+    file.close();
+    return {static_cast<double>(timer.nsecsElapsed()) / 1e9, ownCpuSeconds() - cpuBefore, 0};
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
-    QString folder;
-    qint64 carcasses = 1000000;
-    int repeat = 3;
-    const QStringList args = QCoreApplication::arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--database")) {
-            folder = args[i + 1];
-        } else if (args[i] == QLatin1String("--carcasses")) {
-            carcasses = args[i + 1].toLongLong();
-        } else if (args[i] == QLatin1String("--repeat")) {
-            repeat = std::max(1, args[i + 1].toInt());
-        }
-    }
     try {
-        erp::ErpDatabase::install();
-        QTemporaryDir temporary;
-        QString rolePassword = randomSecret(29);
-        const QString userPassword = randomSecret(16);
-        if (folder.isEmpty()) {
-            folder = temporary.filePath(QStringLiteral("db"));
-            QElapsedTimer timer;
-            timer.start();
-            erp::ErpDatabase database = erp::ErpDatabase::create(folder, rolePassword);
-            erpdb::DemoDataGenerator::Options options;
-            options.carcasses = carcasses;
-            erpdb::DemoDataGenerator(options).seed(database);
-            std::printf("seeded %lld carcasses in %.1f s\n", static_cast<long long>(carcasses),
-                        static_cast<double>(timer.elapsed()) / 1000);
-        } else {
-            rolePassword = qEnvironmentVariable("TALIX_ROLE_PASSWORD");
-            std::printf("using %s\n", qPrintable(folder));
-        }
-        erp::ErpDatabase database(folder);
-        database.setUserPassword(benchUser, userPassword);
-        database.grant(benchUser, {1, 2, 3, 4});
-
-        const QString connectionFile = temporary.filePath(QStringLiteral("connection.txt"));
-        writeFile(connectionFile, QStringLiteral("SERVER NAME=embedded:%1\r\nUSER NAME=%2\r\nPASSWORD=%3\r\n"
-                                                 "DEFAULT COMPANY=1\r\n")
-                                      .arg(folder, benchUser, userPassword)
-                                      .toUtf8());
-        const QString commandOutput = temporary.filePath(QStringLiteral("r208.csv"));
-        const QString handOutput = temporary.filePath(QStringLiteral("hand-written.csv"));
-        const CommandRun command(connectionFile, rolePassword, commandOutput);
-        NativeReportQuery handWritten(folder);
+        const BenchOptions options = BenchOptions::parse(QCoreApplication::arguments());
+        const BenchDatabase database(options);
+        const QString commandOutput = database.temporaryPath(QStringLiteral("r208.csv"));
+        const QString handOutput = database.temporaryPath(QStringLiteral("hand-written.csv"));
+        NativeReportQuery handWritten(database.folder());
 
         std::vector<double> commandWall, commandCpu, handWall, handCpu;
-        for (int round = 0; round < repeat; ++round) {
-            const Timing c = command.run();
-            const Timing h = runHandWritten(handWritten, handOutput);
+        for (int round = 0; round < options.repeat; ++round) {
+            const Measure c = bench::runCommand(database, QStringLiteral("--csv"), commandOutput);
+            const Measure h = runHandWritten(handWritten, handOutput);
             commandWall.push_back(c.wall);
             commandCpu.push_back(c.cpu);
             handWall.push_back(h.wall);
