@@ -1,30 +1,14 @@
 #include "platform/report/PageRenderer.h"
 
+#include "platform/report/PainterCanvas.h"
 #include "platform/report/TextMeasurer.h"
 
 #include <QPaintDevice>
-#include <QPaintEngine>
 #include <QPainter>
 
 namespace r208::report {
 
 namespace {
-
-// Qt's own engines draw positioned glyphs exactly as they draw shaped text; any other
-// engine may need the characters (a platform print engine, a recording device).
-bool takesGlyphRuns(const QPaintEngine* engine) {
-    if (!engine) {
-        return false;
-    }
-    switch (engine->type()) {
-    case QPaintEngine::Raster:
-    case QPaintEngine::Pdf:
-    case QPaintEngine::OpenGL2:
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool hasDecoration(const QGlyphRun& run) {
     return run.underline() || run.overline() || run.strikeOut();
@@ -46,8 +30,8 @@ QPointF PageRenderer::originOf(const DrawCommand& command) const {
     return {origin_.x() + command.x * scale_, origin_.y() + command.baseline * scale_};
 }
 
-void PageRenderer::useDevice(QPainter& painter) {
-    QPaintDevice* device = painter.device();
+void PageRenderer::useCanvas(const PageCanvas& canvas) {
+    QPaintDevice* device = canvas.shapingDevice();
     const bool fontsChanged = fonts_.size() != document_.fonts().size();
     if (device != device_ || device->logicalDpiY() != deviceDpi_ || fontsChanged) {
         device_ = device;
@@ -56,7 +40,7 @@ void PageRenderer::useDevice(QPainter& painter) {
         fontReady_.assign(document_.fonts().size(), false);
         deviceShapes_ = ShapedTextCache();
     }
-    glyphRuns_ = takesGlyphRuns(painter.paintEngine());
+    glyphRuns_ = canvas.takesGlyphRuns();
     measuringResolution_ =
         deviceDpi_ == TextMeasurer::referenceDpi && scale_ == scaleFor(TextMeasurer::referenceDpi);
 }
@@ -76,103 +60,88 @@ const QFont& PageRenderer::deviceFont(quint16 index) {
     return fonts_[index];
 }
 
-void PageRenderer::setInk(QPainter& painter, QRgb color) {
-    if (!inkSet_ || color != currentInk_) {
-        painter.setPen(QColor::fromRgba(color));
-        currentInk_ = color;
-        inkSet_ = true;
-    }
+void PageRenderer::paint(QPainter& painter, const Page& page) {
+    PainterCanvas canvas(painter);
+    paint(canvas, page);
 }
 
-void PageRenderer::paint(QPainter& painter, const Page& page) {
-    painter.save();
-    useDevice(painter);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-    currentFont_ = -1;
-    inkSet_ = false;
+void PageRenderer::paint(PageCanvas& canvas, const Page& page) {
+    useCanvas(canvas);
     for (const DrawCommand& command : page.commands()) {
         if (command.kind == DrawCommand::Kind::Text) {
             if (!texts_.empty() && texts_.back()->color != command.color) {
-                drawTexts(painter);
+                drawTexts(canvas);
             }
             texts_.push_back(&command);
             continue;
         }
-        drawTexts(painter);
+        drawTexts(canvas);
         switch (command.kind) {
         case DrawCommand::Kind::FillRect:
-            painter.fillRect(toDevice(command.box), QColor::fromRgba(command.color));
+            canvas.fillRect(toDevice(command.box), command.color);
             break;
         case DrawCommand::Kind::Rectangle:
-            drawRectangle(painter, command);
+            drawRectangle(canvas, command);
             break;
         case DrawCommand::Kind::Image:
-            drawImage(painter, command);
+            drawImage(canvas, command);
             break;
         case DrawCommand::Kind::Text:
             break;
         }
     }
-    drawTexts(painter);
-    painter.restore();
+    drawTexts(canvas);
 }
 
-void PageRenderer::drawTexts(QPainter& painter) {
+void PageRenderer::drawTexts(PageCanvas& canvas) {
     if (texts_.empty()) {
         return;
     }
     if (glyphRuns_) {
-        drawAsGlyphRuns(painter);
+        drawAsGlyphRuns(canvas);
     } else {
-        drawAsTextItems(painter);
+        drawAsTextItems(canvas);
     }
     texts_.clear();
 }
 
-void PageRenderer::drawAsTextItems(QPainter& painter) {
+void PageRenderer::drawAsTextItems(PageCanvas& canvas) {
     for (const DrawCommand* command : texts_) {
-        if (command->resource != currentFont_) {
-            painter.setFont(deviceFont(command->resource));
-            currentFont_ = command->resource;
-        }
-        setInk(painter, command->color);
+        const QFont& font = deviceFont(command->resource);
         if (!command->clip) {
-            painter.drawText(originOf(*command), command->text);
+            canvas.drawText(originOf(*command), font, command->text, command->color);
             continue;
         }
-        painter.save();
-        painter.setClipRect(toDevice(command->box), Qt::IntersectClip);
-        painter.drawText(originOf(*command), command->text);
-        painter.restore();
+        canvas.pushClip(toDevice(command->box));
+        canvas.drawText(originOf(*command), font, command->text, command->color);
+        canvas.popClip();
     }
 }
 
-void PageRenderer::drawAsGlyphRuns(QPainter& painter) {
+void PageRenderer::drawAsGlyphRuns(PageCanvas& canvas) {
     // One colour for the whole stretch, so the order in which its glyphs are laid down
     // does not show: every run that needs no clip joins the gathered runs of its font.
-    setInk(painter, texts_.front()->color);
+    const QRgb ink = texts_.front()->color;
     for (const DrawCommand* command : texts_) {
         const std::shared_ptr<const ShapedText> shaped = shapedFor(*command);
         const QPointF origin = originOf(*command);
         if (command->clip) {
-            painter.save();
-            painter.setClipRect(toDevice(command->box), Qt::IntersectClip);
+            canvas.pushClip(toDevice(command->box));
             for (const QGlyphRun& run : shaped->runs) {
-                painter.drawGlyphRun(origin, run);
+                canvas.drawGlyphRun(origin, run, ink);
             }
-            painter.restore();
+            canvas.popClip();
             continue;
         }
         for (const QGlyphRun& run : shaped->runs) {
             if (hasDecoration(run)) {
-                painter.drawGlyphRun(origin, run);
+                canvas.drawGlyphRun(origin, run, ink);
             } else {
                 gather(run, origin);
             }
         }
     }
-    drawGathered(painter);
+    drawGathered(canvas, ink);
 }
 
 std::shared_ptr<const ShapedText> PageRenderer::shapedFor(const DrawCommand& command) {
@@ -202,7 +171,7 @@ void PageRenderer::gather(const QGlyphRun& run, QPointF origin) {
     }
 }
 
-void PageRenderer::drawGathered(QPainter& painter) {
+void PageRenderer::drawGathered(PageCanvas& canvas, QRgb ink) {
     for (MergedRun& merged : merged_) {
         if (merged.glyphs.isEmpty()) {
             continue;
@@ -211,37 +180,29 @@ void PageRenderer::drawGathered(QPainter& painter) {
         run.setRawFont(merged.font);
         run.setGlyphIndexes(merged.glyphs);
         run.setPositions(merged.positions);
-        painter.drawGlyphRun(QPointF(), run);
+        canvas.drawGlyphRun(QPointF(), run, ink);
         merged.glyphs.clear();
         merged.positions.clear();
     }
 }
 
-void PageRenderer::drawRectangle(QPainter& painter, const DrawCommand& command) {
+void PageRenderer::drawRectangle(PageCanvas& canvas, const DrawCommand& command) {
     const QRectF area = toDevice(command.box);
     if (qAlpha(command.color) != 0) {
-        painter.fillRect(area, QColor::fromRgba(command.color));
+        canvas.fillRect(area, command.color);
     }
     if (command.penWidth > 0) {
         const double pen = std::max(command.penWidth * scale_, 1.0);
         const double half = pen / 2;
-        QPen framePen(QColor::fromRgba(command.penColor), pen);
-        framePen.setJoinStyle(Qt::MiterJoin);
-        painter.setPen(framePen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(area.adjusted(half, half, -half, -half));
-        inkSet_ = false;
+        canvas.strokeRect(area.adjusted(half, half, -half, -half), command.penColor, pen);
     }
 }
 
-void PageRenderer::drawImage(QPainter& painter, const DrawCommand& command) const {
+void PageRenderer::drawImage(PageCanvas& canvas, const DrawCommand& command) const {
     if (command.resource >= document_.images().size()) {
         return;
     }
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.drawImage(toDevice(command.box), document_.images()[command.resource]);
-    painter.restore();
+    canvas.drawImage(toDevice(command.box), document_.images()[command.resource], command.resource);
 }
 
 } // namespace r208::report

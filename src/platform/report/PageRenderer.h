@@ -14,14 +14,16 @@ class QPaintDevice;
 
 namespace r208::report {
 
-// The one paint path: draws a page's display list onto any painter (screen, printer,
-// PDF, image) at a given scale. It places every run where the generator put it; it
-// never measures or breaks text itself.
+class PageCanvas;
+
+// The one paint path: draws a page's display list onto any canvas (a painter on the
+// screen, a printer or an image, or a PDF page) at a given scale. It places every run where
+// the generator put it; it never measures or breaks text itself.
 //
 // Text is drawn as glyph runs: at the measuring resolution (a PDF file, a 1200 dpi
 // printer) the glyphs each run was shaped into during layout, elsewhere the run shaped once
 // with the device's font. Consecutive runs of one colour are drawn together, one glyph run
-// per font, each glyph at its own place. Paint engines that want text rather than glyphs (a
+// per font, each glyph at its own place. Canvases that want text rather than glyphs (a
 // recording device, a platform's own print engine) are given each run's text.
 class PageRenderer {
 public:
@@ -33,6 +35,7 @@ public:
     static double scaleFor(double deviceDpi) { return deviceDpi / micrometresPerInch; }
 
     void paint(QPainter& painter, const Page& page);
+    void paint(PageCanvas& canvas, const Page& page);
 
 private:
     // The glyphs of one font gathered from several runs.
@@ -42,35 +45,31 @@ private:
         QList<QPointF> positions;
     };
 
-    void useDevice(QPainter& painter);
+    void useCanvas(const PageCanvas& canvas);
     QRectF toDevice(const Box& box) const;
     QPointF originOf(const DrawCommand& command) const;
     const QFont& deviceFont(quint16 index);
-    void setInk(QPainter& painter, QRgb color);
-    void drawTexts(QPainter& painter);
-    void drawAsTextItems(QPainter& painter);
-    void drawAsGlyphRuns(QPainter& painter);
+    void drawTexts(PageCanvas& canvas);
+    void drawAsTextItems(PageCanvas& canvas);
+    void drawAsGlyphRuns(PageCanvas& canvas);
     std::shared_ptr<const ShapedText> shapedFor(const DrawCommand& command);
     void gather(const QGlyphRun& run, QPointF origin);
-    void drawGathered(QPainter& painter);
-    void drawRectangle(QPainter& painter, const DrawCommand& command);
-    void drawImage(QPainter& painter, const DrawCommand& command) const;
+    void drawGathered(PageCanvas& canvas, QRgb ink);
+    void drawRectangle(PageCanvas& canvas, const DrawCommand& command);
+    void drawImage(PageCanvas& canvas, const DrawCommand& command) const;
 
     const Document& document_;
     double scale_;
     QPointF origin_;
     QPaintDevice* device_ = nullptr;
     int deviceDpi_ = 0;
-    bool glyphRuns_ = false;           // the engine takes positioned glyphs
+    bool glyphRuns_ = false;           // the canvas takes positioned glyphs
     bool measuringResolution_ = false; // the runs' own glyphs fit this device
     std::vector<QFont> fonts_;
     std::vector<bool> fontReady_;
     ShapedTextCache deviceShapes_;
     std::vector<const DrawCommand*> texts_; // consecutive text runs of one colour, not yet drawn
     std::vector<MergedRun> merged_;
-    int currentFont_ = -1;
-    QRgb currentInk_ = 0;
-    bool inkSet_ = false;
 };
 
 } // namespace r208::report

@@ -23,6 +23,21 @@ int outputPageCount(const Report& report, int from, int last) {
 
 } // namespace
 
+int PagedOutput::paint(Report& report, Report::Stage stage, const PagePainter& paintPage, int first, int last,
+                       bool discard) {
+    const int from = std::max(first, 1);
+    int painted = 0;
+    for (int number = from; (last <= 0 || number <= last) && report.hasPage(number); ++number) {
+        paintPage(report.page(number), painted);
+        if (discard) {
+            report.discardPage(number);
+        }
+        ++painted;
+        report.reportProgress(stage, painted, outputPageCount(report, from, last));
+    }
+    return painted;
+}
+
 int PagedOutput::paint(Report& report, QPagedPaintDevice& device, int first, int last, bool discard) {
     QPainter painter;
     if (!painter.begin(&device)) {
@@ -30,21 +45,18 @@ int PagedOutput::paint(Report& report, QPagedPaintDevice& device, int first, int
     }
     // One renderer for every page, so that a text shaped for this device is shaped once.
     PageRenderer renderer(report.document(), PageRenderer::scaleFor(device.logicalDpiX()));
-    const int from = std::max(first, 1);
     const auto stage = dynamic_cast<QPrinter*>(&device) ? Report::Stage::Printing : Report::Stage::Writing;
     int painted = 0;
     try {
-        for (int number = from; (last <= 0 || number <= last) && report.hasPage(number); ++number) {
-            if (painted > 0 && !device.newPage()) {
-                throw IoError(QStringLiteral("Não foi possível iniciar a página %1").arg(number));
-            }
-            renderer.paint(painter, report.page(number));
-            if (discard) {
-                report.discardPage(number);
-            }
-            ++painted;
-            report.reportProgress(stage, painted, outputPageCount(report, from, last));
-        }
+        painted = paint(
+            report, stage,
+            [&](const Page& page, int paintedBefore) {
+                if (paintedBefore > 0 && !device.newPage()) {
+                    throw IoError(QStringLiteral("Não foi possível iniciar a página %1").arg(page.number()));
+                }
+                renderer.paint(painter, page);
+            },
+            first, last, discard);
     } catch (...) {
         // A printer would otherwise send the pages painted so far when the painter ends.
         if (auto* printer = dynamic_cast<QPrinter*>(&device)) {

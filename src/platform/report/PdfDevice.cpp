@@ -3,12 +3,39 @@
 #include "platform/core/IoError.h"
 #include "platform/report/HeapRetention.h"
 #include "platform/report/OutputFile.h"
+#include "platform/report/PageRenderer.h"
 #include "platform/report/PagedOutput.h"
+#include "platform/report/PdfDocumentWriter.h"
+#include "platform/report/PdfPageCanvas.h"
 #include "platform/report/Report.h"
-
-#include <QPdfWriter>
+#include "platform/report/TextMeasurer.h"
 
 namespace r208::report {
+
+namespace {
+
+// The pages are drawn at the resolution text is measured at, so every run is drawn with the
+// glyphs it was shaped into during layout.
+constexpr int resolution = TextMeasurer::referenceDpi;
+
+void writeDocument(Report& report, QIODevice& output, int firstPage, int lastPage, bool discard) {
+    PdfDocumentWriter document(output, report.pageSetup().fullPageLayout().fullRectPoints().size(),
+                               resolution);
+    PdfPageCanvas canvas(document);
+    // One renderer for every page, so that a text shaped for this device is shaped once.
+    PageRenderer renderer(report.document(), PageRenderer::scaleFor(resolution));
+    PagedOutput::paint(
+        report, Report::Stage::Writing,
+        [&](const Page& page, int) {
+            canvas.beginPage();
+            renderer.paint(canvas, page);
+            document.addPage(canvas.content());
+        },
+        firstPage, lastPage, discard);
+    document.finish(report.pageSetup().jobName, QStringLiteral("R208"));
+}
+
+} // namespace
 
 void PdfDevice::write(Report& report, const QString& fileName, int firstPage, int lastPage, Pages pages) {
     if (fileName.isEmpty()) {
@@ -17,18 +44,11 @@ void PdfDevice::write(Report& report, const QString& fileName, int firstPage, in
     OutputFile file(fileName);
     file.open();
     const HeapRetention heap;
-    {
-        QPdfWriter writer(&file.device());
-        writer.setResolution(1200);
-        writer.setTitle(report.pageSetup().jobName);
-        writer.setCreator(QStringLiteral("R208"));
-        writer.setPageLayout(report.pageSetup().fullPageLayout());
-        try {
-            PagedOutput::paint(report, writer, firstPage, lastPage, pages == Pages::Discard);
-        } catch (...) {
-            file.cancel();
-            throw;
-        }
+    try {
+        writeDocument(report, file.device(), firstPage, lastPage, pages == Pages::Discard);
+    } catch (...) {
+        file.cancel();
+        throw;
     }
     file.commit();
 }

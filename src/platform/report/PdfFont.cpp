@@ -1,0 +1,161 @@
+#include "platform/report/PdfFont.h"
+
+#include "platform/report/PdfObjectWriter.h"
+#include "platform/report/PdfSyntax.h"
+
+#include <cmath>
+#include <map>
+
+namespace r208::report {
+
+namespace {
+
+constexpr int rangesPerBlock = 100; // the most entries one bfchar block may hold
+
+} // namespace
+
+PdfFont::PdfFont(const QRawFont& font, QByteArray resourceName)
+    : font_(font)
+    , face_(font)
+    , resourceName_(std::move(resourceName))
+    , used_(face_.glyphCount(), false)
+    , widths_(face_.glyphCount(), 0.0) {
+    // Rounded as they are written, so that a reader placing glyph after glyph lands where
+    // the writer counted on.
+    for (int glyph = 0; glyph < face_.glyphCount(); ++glyph) {
+        widths_[glyph] = std::round(face_.advance(glyph) * 1000000.0 / face_.unitsPerEm()) / 1000.0;
+    }
+}
+
+QByteArray PdfFont::subsetName() const {
+    // Six capitals that change with the glyphs kept, as a subset's name must carry.
+    quint32 hash = 2166136261u;
+    for (std::size_t glyph = 0; glyph < used_.size(); ++glyph) {
+        if (used_[glyph]) {
+            hash = (hash ^ static_cast<quint32>(glyph)) * 16777619u;
+        }
+    }
+    QByteArray tag;
+    for (int i = 0; i < 6; ++i) {
+        tag.append(static_cast<char>('A' + hash % 26));
+        hash /= 26;
+    }
+    return tag + '+' + PdfSyntax::safeName(face_.postScriptName(), "Font");
+}
+
+QByteArray PdfFont::widthArray() const {
+    QByteArray widths("[");
+    std::size_t glyph = 0;
+    while (glyph < used_.size()) {
+        if (!used_[glyph]) {
+            ++glyph;
+            continue;
+        }
+        widths.append(QByteArray::number(static_cast<qulonglong>(glyph))).append(" [");
+        for (; glyph < used_.size() && used_[glyph]; ++glyph) {
+            PdfSyntax::appendNumber(widths, widths_[glyph]);
+            widths.append(' ');
+        }
+        widths.chop(1);
+        widths.append("] ");
+    }
+    widths.append(']');
+    return widths;
+}
+
+QByteArray PdfFont::descriptor(const QByteArray& name, int fontFile) const {
+    const double toThousandths = 1000.0 / face_.unitsPerEm();
+    const auto scaled = [&](int value) { return PdfSyntax::number(std::round(value * toThousandths)); };
+    int flags = 32; // non-symbolic
+    if (face_.fixedPitch()) {
+        flags |= 1;
+    }
+    if (face_.italic()) {
+        flags |= 64;
+    }
+    const int* box = face_.boundingBox();
+    QByteArray out("<</Type /FontDescriptor /FontName /");
+    out.append(name).append(" /Flags ").append(QByteArray::number(flags));
+    out.append(" /FontBBox [").append(scaled(box[0])).append(' ').append(scaled(box[1])).append(' ');
+    out.append(scaled(box[2])).append(' ').append(scaled(box[3])).append(']');
+    out.append(" /ItalicAngle ").append(PdfSyntax::number(face_.italicAngle()));
+    // The ascent and descent the layout measured with, so that a reader's text boxes are the
+    // layout's.
+    const double perPixel = font_.pixelSize() > 0 ? 1000.0 / font_.pixelSize() : 0.0;
+    out.append(" /Ascent ").append(PdfSyntax::number(std::round(font_.ascent() * perPixel)));
+    out.append(" /Descent ").append(PdfSyntax::number(-std::round(font_.descent() * perPixel)));
+    out.append(" /CapHeight ").append(scaled(face_.capHeight()));
+    out.append(" /StemV ").append(QByteArray::number(face_.weightClass() >= 600 ? 120 : 80));
+    out.append(" /FontFile2 ").append(QByteArray::number(fontFile)).append(" 0 R>>");
+    return out;
+}
+
+QByteArray PdfFont::toUnicodeMap() const {
+    // The face's own character map read backwards: each glyph used goes to the first
+    // character that the face draws with it.
+    QList<QChar> characters;
+    characters.reserve(0xFFFF);
+    for (char32_t code = 0x20; code <= 0xFFFD; ++code) {
+        if (code < 0xD800 || code > 0xDFFF) {
+            characters.append(QChar(static_cast<char16_t>(code)));
+        }
+    }
+    QList<quint32> glyphs(characters.size());
+    int glyphCount = static_cast<int>(glyphs.size());
+    std::map<quint32, char16_t> characterOf;
+    if (font_.glyphIndexesForChars(characters.constData(), static_cast<int>(characters.size()), glyphs.data(),
+                                   &glyphCount)) {
+        for (int i = 0; i < glyphCount && i < characters.size(); ++i) {
+            const quint32 glyph = glyphs[i];
+            if (glyph != 0 && glyph < used_.size() && used_[glyph]) {
+                characterOf.emplace(glyph, characters[i].unicode());
+            }
+        }
+    }
+    QByteArray map("/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                   "/CIDSystemInfo <</Registry (Adobe) /Ordering (UCS) /Supplement 0>> def\n"
+                   "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                   "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n");
+    auto entry = characterOf.begin();
+    while (entry != characterOf.end()) {
+        const auto left = std::distance(entry, characterOf.end());
+        const auto block = std::min<std::ptrdiff_t>(left, rangesPerBlock);
+        map.append(QByteArray::number(static_cast<qlonglong>(block))).append(" beginbfchar\n");
+        for (std::ptrdiff_t i = 0; i < block; ++i, ++entry) {
+            map.append('<');
+            PdfSyntax::appendHex16(map, entry->first);
+            map.append("> <");
+            PdfSyntax::appendHex16(map, entry->second);
+            map.append(">\n");
+        }
+        map.append("endbfchar\n");
+    }
+    map.append("endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n");
+    return map;
+}
+
+void PdfFont::write(PdfObjectWriter& writer) const {
+    const QByteArray name = subsetName();
+    const int cidFont = writer.reserve();
+    const int descriptorObject = writer.reserve();
+    const int fontFile = writer.reserve();
+    const int toUnicode = writer.reserve();
+    QByteArray type0("<</Type /Font /Subtype /Type0 /BaseFont /");
+    type0.append(name).append(" /Encoding /Identity-H /DescendantFonts [");
+    type0.append(QByteArray::number(cidFont)).append(" 0 R] /ToUnicode ");
+    type0.append(QByteArray::number(toUnicode)).append(" 0 R>>");
+    writer.object(objectNumber_, type0);
+
+    QByteArray cid("<</Type /Font /Subtype /CIDFontType2 /BaseFont /");
+    cid.append(name).append(" /CIDSystemInfo <</Registry (Adobe) /Ordering (Identity) /Supplement 0>>");
+    cid.append(" /FontDescriptor ").append(QByteArray::number(descriptorObject)).append(" 0 R");
+    cid.append(" /CIDToGIDMap /Identity /W ").append(widthArray()).append(">>");
+    writer.object(cidFont, cid);
+    writer.object(descriptorObject, descriptor(name, fontFile));
+
+    const QByteArray program = face_.subset(used_);
+    writer.stream(fontFile, " /Length1 " + QByteArray::number(program.size()), program);
+    writer.stream(toUnicode, {}, toUnicodeMap());
+}
+
+} // namespace r208::report

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/report/TrueTypeFont.h"
+
+#include <QByteArray>
+#include <QRawFont>
+#include <vector>
+
+namespace r208::report {
+
+class PdfObjectWriter;
+
+// One face of a PDF document: the glyphs its pages used, written at the end as a composite
+// font addressing glyphs by their ids (Identity-H), its program cut down to those glyphs,
+// and a map from glyphs back to characters so that the text can be searched and copied.
+class PdfFont {
+public:
+    PdfFont(const QRawFont& font, QByteArray resourceName);
+
+    bool embeddable() const noexcept { return face_.embeddable(); }
+    const QByteArray& resourceName() const noexcept { return resourceName_; }
+    // The Type 0 font's object; given to embeddable faces only, which alone are written.
+    int objectNumber() const noexcept { return objectNumber_; }
+    void setObjectNumber(int number) noexcept { objectNumber_ = number; }
+    const TrueTypeFont& face() const noexcept { return face_; }
+    // The glyph's advance in thousandths of the text size, as the document states it.
+    double width(quint32 glyph) const { return glyph < widths_.size() ? widths_[glyph] : 0.0; }
+    void use(quint32 glyph) {
+        if (glyph < used_.size()) {
+            used_[glyph] = true;
+        }
+    }
+    void write(PdfObjectWriter& writer) const;
+
+private:
+    QByteArray subsetName() const;
+    QByteArray widthArray() const;
+    QByteArray descriptor(const QByteArray& name, int fontFile) const;
+    QByteArray toUnicodeMap() const;
+
+    QRawFont font_;
+    TrueTypeFont face_;
+    QByteArray resourceName_;
+    int objectNumber_ = 0;
+    std::vector<bool> used_;
+    std::vector<double> widths_;
+};
+
+} // namespace r208::report

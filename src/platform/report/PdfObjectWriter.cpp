@@ -1,0 +1,139 @@
+#include "platform/report/PdfObjectWriter.h"
+
+#include "platform/core/Error.h"
+#include "platform/core/IoError.h"
+
+#include <QIODevice>
+#include <zlib.h>
+
+namespace r208::report {
+
+namespace {
+
+constexpr qsizetype bufferSize = 256 * 1024;
+constexpr qsizetype deflateChunk = 64 * 1024;
+
+} // namespace
+
+struct PdfObjectWriter::Compressor {
+    z_stream stream{};
+    Compressor() {
+        if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK) {
+            throw IoError(QStringLiteral("Não foi possível iniciar a compressão do PDF"));
+        }
+    }
+    ~Compressor() { deflateEnd(&stream); }
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+};
+
+PdfObjectWriter::PdfObjectWriter(QIODevice& output)
+    : output_(output)
+    , offsets_(1, 0)
+    , compressor_(std::make_unique<Compressor>()) {
+    buffer_.reserve(bufferSize + deflateChunk);
+    // The second line's bytes above 127 tell transfer programs the file is binary.
+    append("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+}
+
+PdfObjectWriter::~PdfObjectWriter() = default;
+
+int PdfObjectWriter::reserve() {
+    offsets_.push_back(-1);
+    return static_cast<int>(offsets_.size() - 1);
+}
+
+void PdfObjectWriter::append(QByteArrayView bytes) {
+    buffer_.append(bytes.data(), bytes.size());
+    if (buffer_.size() >= bufferSize) {
+        flush();
+    }
+}
+
+void PdfObjectWriter::flush() {
+    if (buffer_.isEmpty()) {
+        return;
+    }
+    if (output_.write(buffer_) != buffer_.size()) {
+        throw IoError(QStringLiteral("Não foi possível gravar o arquivo PDF: %1").arg(output_.errorString()));
+    }
+    written_ += buffer_.size();
+    buffer_.resize(0);
+}
+
+void PdfObjectWriter::beginObject(int number) {
+    offsets_.at(number) = written_ + buffer_.size();
+    QByteArray head = QByteArray::number(number);
+    head.append(" 0 obj\n");
+    append(head);
+}
+
+void PdfObjectWriter::object(int number, QByteArrayView body) {
+    beginObject(number);
+    append(body);
+    append("\nendobj\n");
+}
+
+void PdfObjectWriter::stream(int number, QByteArrayView entries, QByteArrayView data, bool compress) {
+    const int lengthObject = reserve();
+    beginObject(number);
+    QByteArray head("<<");
+    head.append(entries.data(), entries.size());
+    if (compress) {
+        head.append(" /Filter /FlateDecode");
+    }
+    head.append(" /Length ").append(QByteArray::number(lengthObject)).append(" 0 R>>\nstream\n");
+    append(head);
+    const qint64 start = written_ + buffer_.size();
+    if (compress) {
+        deflate(data);
+    } else {
+        append(data);
+    }
+    const qint64 length = written_ + buffer_.size() - start;
+    append("\nendstream\nendobj\n");
+    object(lengthObject, QByteArray::number(length));
+}
+
+void PdfObjectWriter::deflate(QByteArrayView data) {
+    z_stream& z = compressor_->stream;
+    deflateReset(&z);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    int result = Z_OK;
+    do {
+        // Compressed straight into the file's buffer.
+        const qsizetype used = buffer_.size();
+        buffer_.resize(used + deflateChunk);
+        z.next_out = reinterpret_cast<Bytef*>(buffer_.data() + used);
+        z.avail_out = static_cast<uInt>(deflateChunk);
+        result = ::deflate(&z, Z_FINISH);
+        buffer_.resize(used + deflateChunk - z.avail_out);
+        if (result == Z_STREAM_ERROR) {
+            throw IoError(QStringLiteral("Falha na compressão do PDF"));
+        }
+        if (buffer_.size() >= bufferSize) {
+            flush();
+        }
+    } while (result != Z_STREAM_END);
+}
+
+void PdfObjectWriter::finish(int catalog, int info) {
+    const qint64 table = written_ + buffer_.size();
+    QByteArray xref("xref\n0 ");
+    xref.append(QByteArray::number(offsets_.size())).append("\n0000000000 65535 f \n");
+    for (std::size_t number = 1; number < offsets_.size(); ++number) {
+        if (offsets_[number] < 0) {
+            throw Error(QStringLiteral("Objeto %1 do PDF não foi gravado").arg(number));
+        }
+        xref.append(QByteArray::number(offsets_[number]).rightJustified(10, '0')).append(" 00000 n \n");
+    }
+    xref.append("trailer\n<</Size ").append(QByteArray::number(offsets_.size()));
+    xref.append(" /Root ").append(QByteArray::number(catalog)).append(" 0 R");
+    xref.append(" /Info ").append(QByteArray::number(info)).append(" 0 R>>\nstartxref\n");
+    xref.append(QByteArray::number(table)).append("\n%%EOF\n");
+    append(xref);
+    flush();
+}
+
+} // namespace r208::report

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <memory>
+#include <vector>
+
+class QIODevice;
+
+namespace r208::report {
+
+// Writes a PDF file's objects in the order they come, then its cross-reference table and
+// trailer. Objects are numbered by reserve() and may be written in any order. Stream data
+// goes through one compressor kept for the whole document and straight into the file's
+// buffer; each stream's length follows it as an object of its own, so nothing is held
+// back to learn its size. A failed write raises an IoError at once.
+class PdfObjectWriter {
+public:
+    explicit PdfObjectWriter(QIODevice& output);
+    ~PdfObjectWriter();
+    PdfObjectWriter(const PdfObjectWriter&) = delete;
+    PdfObjectWriter& operator=(const PdfObjectWriter&) = delete;
+
+    int reserve();
+    // A whole object whose body is given (a dictionary, an array).
+    void object(int number, QByteArrayView body);
+    // A stream object: entries are the dictionary's entries without its brackets, length
+    // and filter. compress: deflate the data (otherwise written as it is).
+    void stream(int number, QByteArrayView entries, QByteArrayView data, bool compress = true);
+    // The cross-reference table and the trailer; every reserved object must be written.
+    void finish(int catalog, int info);
+
+private:
+    void append(QByteArrayView bytes);
+    void beginObject(int number);
+    void deflate(QByteArrayView data);
+    void flush();
+
+    QIODevice& output_;
+    QByteArray buffer_;
+    qint64 written_ = 0; // bytes handed to the device before the buffer's first one
+    std::vector<qint64> offsets_;
+    struct Compressor;
+    std::unique_ptr<Compressor> compressor_;
+};
+
+} // namespace r208::report

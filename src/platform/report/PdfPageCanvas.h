@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/report/PageCanvas.h"
+#include "platform/report/PdfDocumentWriter.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <vector>
+
+class QPainterPath;
+
+namespace r208::report {
+
+// A page of a PDF document as a canvas: the drawing becomes the page's content stream,
+// text as glyphs of the document's embedded faces, each line started once and its glyphs
+// shown in one array with a correction only where a glyph does not sit where the one
+// before left off. Glyphs of a face that may not be embedded are drawn as outlines.
+class PdfPageCanvas : public PageCanvas {
+public:
+    explicit PdfPageCanvas(PdfDocumentWriter& document);
+
+    // Starts a new page's content (the previous one is dropped).
+    void beginPage();
+    const QByteArray& content() const noexcept { return content_; }
+
+    QPaintDevice* shapingDevice() const override;
+    bool takesGlyphRuns() const override { return true; }
+    void fillRect(const QRectF& area, QRgb color) override;
+    void strokeRect(const QRectF& area, QRgb color, double penWidth) override;
+    void drawImage(const QRectF& area, const QImage& image, int imageIndex) override;
+    void drawGlyphRun(QPointF origin, const QGlyphRun& run, QRgb ink) override;
+    void drawText(QPointF origin, const QFont& font, const QString& text, QRgb ink) override;
+    void pushClip(const QRectF& area) override;
+    void popClip() override;
+
+private:
+    // What the content stream has set so far, so that nothing is set twice.
+    struct State {
+        QRgb fill = qRgb(0, 0, 0);
+        QRgb stroke = qRgb(0, 0, 0);
+        double lineWidth = 1;
+        int alpha = 255;
+    };
+
+    void number(double value);
+    void rectangle(const QRectF& area);
+    void setFill(QRgb color);
+    void setStroke(QRgb color);
+    void setAlpha(int alpha);
+    void showGlyphs(QPointF origin, const QGlyphRun& run, QRgb ink, const PdfDocumentWriter::FontUse& use);
+    void drawOutlines(QPointF origin, const QGlyphRun& run, QRgb ink);
+    void drawDecorations(QPointF origin, const QGlyphRun& run, QRgb ink);
+    void path(const QPainterPath& outline);
+
+    PdfDocumentWriter& document_;
+    QImage shapingDevice_;
+    QByteArray content_;
+    State state_;
+    std::vector<State> saved_;
+};
+
+} // namespace r208::report
