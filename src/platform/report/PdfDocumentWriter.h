@@ -8,6 +8,7 @@
 #include <QRawFont>
 #include <QSize>
 #include <QString>
+#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
@@ -55,7 +56,7 @@ private:
     int catalog_;
     int pageTree_;
     int resources_;
-    std::vector<FontUse> fontUses_;
+    std::deque<FontUse> fontUses_; // handed out by reference: a deque keeps them in place
     std::map<QByteArray, std::unique_ptr<PdfFont>> faces_;
     std::map<int, int> images_;  // document image index -> object
     std::map<int, int> opacity_; // alpha -> object
