@@ -103,6 +103,60 @@ QByteArray assemble(const std::map<QByteArray, QByteArray>& tables) {
     return font;
 }
 
+// Flags of a composite glyph's component records.
+constexpr quint16 wordArguments = 0x0001;
+constexpr quint16 oneScale = 0x0008;
+constexpr quint16 moreComponents = 0x0020;
+constexpr quint16 twoScales = 0x0040;
+constexpr quint16 twoByTwo = 0x0080;
+constexpr quint16 hasInstructions = 0x0100;
+
+// Calls visit(offset, flags, glyph id) for each component of a composite glyph; returns
+// where the records end (and the glyph's instructions, if any, begin).
+template <typename Visit> qsizetype walkComponents(const QByteArray& glyph, Visit visit) {
+    qsizetype at = 10;
+    quint16 flags = 0;
+    do {
+        flags = u16(glyph, at);
+        visit(at, flags, u16(glyph, at + 2));
+        at += 4 + ((flags & wordArguments) ? 4 : 2);
+        at += (flags & oneScale) ? 2 : (flags & twoScales) ? 4 : (flags & twoByTwo) ? 8 : 0;
+    } while ((flags & moreComponents) && at + 4 <= glyph.size());
+    return at;
+}
+
+// A glyph's outline without its hinting instructions (which call into the face's hinting
+// programs, left out of a subset).
+QByteArray withoutInstructions(const QByteArray& glyph) {
+    if (glyph.size() < 12) {
+        return glyph;
+    }
+    const qint16 contours = i16(glyph, 0);
+    if (contours >= 0) {
+        const qsizetype lengthAt = 10 + 2 * qsizetype(contours);
+        const quint16 length = u16(glyph, lengthAt);
+        if (length == 0 || lengthAt + 2 + length > glyph.size()) {
+            return glyph;
+        }
+        QByteArray plain = glyph;
+        put16(plain, lengthAt, 0);
+        plain.remove(lengthAt + 2, length);
+        return plain;
+    }
+    qsizetype last = 0;
+    quint16 lastFlags = 0;
+    const qsizetype end = walkComponents(glyph, [&](qsizetype at, quint16 flags, quint16) {
+        last = at;
+        lastFlags = flags;
+    });
+    if (!(lastFlags & hasInstructions) || end > glyph.size()) {
+        return glyph;
+    }
+    QByteArray plain = glyph.left(end);
+    put16(plain, last, static_cast<quint16>(lastFlags & ~hasInstructions));
+    return plain;
+}
+
 } // namespace
 
 TrueTypeFont::TrueTypeFont(const QRawFont& font)
@@ -196,23 +250,12 @@ void TrueTypeFont::addComponents(quint32 id, std::vector<bool>& kept) const {
     if (data.size() < 10 || i16(data, 0) >= 0) {
         return;
     }
-    constexpr quint16 wordArguments = 0x0001;
-    constexpr quint16 scale = 0x0008;
-    constexpr quint16 moreComponents = 0x0020;
-    constexpr quint16 xyScale = 0x0040;
-    constexpr quint16 twoByTwo = 0x0080;
-    qsizetype at = 10;
-    quint16 flags = 0;
-    do {
-        flags = u16(data, at);
-        const quint16 component = u16(data, at + 2);
-        at += 4 + ((flags & wordArguments) ? 4 : 2);
-        at += (flags & scale) ? 2 : (flags & xyScale) ? 4 : (flags & twoByTwo) ? 8 : 0;
+    walkComponents(data, [&](qsizetype, quint16, quint16 component) {
         if (component < kept.size() && !kept[component]) {
             kept[component] = true;
             addComponents(component, kept);
         }
-    } while ((flags & moreComponents) && at + 4 <= data.size());
+    });
 }
 
 QByteArray TrueTypeFont::subset(const std::vector<bool>& used) const {
@@ -239,7 +282,7 @@ QByteArray TrueTypeFont::subset(const std::vector<bool>& used) const {
             append32(hmtx, 0);
             continue;
         }
-        glyf.append(glyph(id));
+        glyf.append(withoutInstructions(glyph(id)));
         while (glyf.size() % 4 != 0) {
             glyf.append('\0');
         }
@@ -256,14 +299,10 @@ QByteArray TrueTypeFont::subset(const std::vector<bool>& used) const {
     QByteArray maxp = maxp_;
     put16(maxp, 4, static_cast<quint16>(count));
 
+    // No hinting programs: PDF readers scale outlines themselves, and without them the
+    // subset is a fraction of the size.
     std::map<QByteArray, QByteArray> tables{{"head", head}, {"hhea", hhea}, {"maxp", maxp},
                                             {"hmtx", hmtx}, {"loca", loca}, {"glyf", glyf}};
-    for (const char* hinting : {"cvt ", "fpgm", "prep"}) {
-        const QByteArray table = font_.fontTable(hinting);
-        if (!table.isEmpty()) {
-            tables.emplace(hinting, table);
-        }
-    }
     QByteArray font = assemble(tables);
     // The whole file sums to the magic number with head's adjustment in place.
     const auto headEntry = std::distance(tables.begin(), tables.find("head"));
