@@ -60,28 +60,24 @@ void PdfPageCanvas::rectangle(const QRectF& area) {
     content_.append("re ");
 }
 
-void PdfPageCanvas::setFill(QRgb color) {
+void PdfPageCanvas::setColor(QRgb color, QRgb& current, const char* operatorName) {
     setAlpha(qAlpha(color));
-    if ((color & RGB_MASK) == (state_.fill & RGB_MASK)) {
+    if ((color & RGB_MASK) == (current & RGB_MASK)) {
         return;
     }
     number(qRed(color) / 255.0);
     number(qGreen(color) / 255.0);
     number(qBlue(color) / 255.0);
-    content_.append("rg\n");
-    state_.fill = color;
+    content_.append(operatorName).append('\n');
+    current = color;
+}
+
+void PdfPageCanvas::setFill(QRgb color) {
+    setColor(color, state_.fill, "rg");
 }
 
 void PdfPageCanvas::setStroke(QRgb color) {
-    setAlpha(qAlpha(color));
-    if ((color & RGB_MASK) == (state_.stroke & RGB_MASK)) {
-        return;
-    }
-    number(qRed(color) / 255.0);
-    number(qGreen(color) / 255.0);
-    number(qBlue(color) / 255.0);
-    content_.append("RG\n");
-    state_.stroke = color;
+    setColor(color, state_.stroke, "RG");
 }
 
 void PdfPageCanvas::setAlpha(int alpha) {

@@ -44,6 +44,7 @@ private:
 
     void number(double value);
     void rectangle(const QRectF& area);
+    void setColor(QRgb color, QRgb& current, const char* operatorName);
     void setFill(QRgb color);
     void setStroke(QRgb color);
     void setAlpha(int alpha);

@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 #include <QtEndian>
 #include <functional>
 
@@ -110,6 +111,7 @@ private slots:
     void numbersAreWrittenPlain();
     void subsetKeepsTheUsedGlyphsAtTheirIds();
     void textReadsBackWithItsCharactersAndPlaces();
+    void charactersMissingFromAFaceComeFromAnother();
     void clipCutsTextAtItsBox();
     void imagesKeepTheirTransparencyAndFillsTheirOpacity();
     void restrictedFaceIsDrawnAsOutlines();
@@ -203,6 +205,32 @@ void PdfWriterTest::textReadsBackWithItsCharactersAndPlaces() {
                                                               "Identity-H\\s+yes\\s+yes\\s+yes"))),
              qPrintable(fonts));
     QVERIFY(tool(QStringLiteral("pdfinfo"), {file}).contains(QStringLiteral("Relatório de teste")));
+}
+
+void PdfWriterTest::charactersMissingFromAFaceComeFromAnother() {
+    // Liberation Sans has no check mark: the shaper takes it from another face, and the
+    // document embeds both.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(20);
+    QTextLayout layout(QStringLiteral("Preço ✓ ok"), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    QVERIFY(runs.size() >= 2);
+    const QString file = dir_.filePath(QStringLiteral("fallback.pdf"));
+    writePdf(file, {[&](PdfPageCanvas& canvas) {
+                 for (const QGlyphRun& run : runs) {
+                     canvas.drawGlyphRun(QPointF(10, 20), run, qRgb(0, 0, 0));
+                 }
+             }});
+    QCOMPARE(tool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).simplified(),
+             QStringLiteral("Preço ✓ ok"));
+    const QStringList fonts = tool(QStringLiteral("pdffonts"), {file})
+                                  .split(QLatin1Char('\n'))
+                                  .mid(2)
+                                  .filter(QRegularExpression(QStringLiteral("\\S")));
+    QCOMPARE(fonts.size(), runs.size());
 }
 
 void PdfWriterTest::clipCutsTextAtItsBox() {
