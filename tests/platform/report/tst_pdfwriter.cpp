@@ -1,5 +1,5 @@
 // The PDF writer on its own: its number syntax, its face subsets, and pages drawn through its
-// canvas, read back by poppler's tools (text, fonts, pixels).
+// canvas, checked by qpdf and read back by poppler's tools (text, fonts, pixels).
 
 #include "platform/core/IoError.h"
 #include "platform/report/PdfDocumentWriter.h"
@@ -74,6 +74,10 @@ void writePdf(const QString& fileName, const std::vector<PagePainter>& pages, QS
         document.addPage(canvas.content());
     }
     document.finish(QStringLiteral("Relatório de teste"), QStringLiteral("R208"));
+    file.close();
+    // poppler mends a damaged file silently; qpdf says so (exit status 2 or 3).
+    const QString check = tool(QStringLiteral("qpdf"), {QStringLiteral("--check"), fileName});
+    QVERIFY2(check.contains(QStringLiteral("No syntax or stream encoding errors")), qPrintable(check));
 }
 
 QImage firstPageImage(const QString& pdf) {
