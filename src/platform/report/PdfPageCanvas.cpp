@@ -246,6 +246,9 @@ void PdfPageCanvas::drawOutlines(QPointF origin, const QGlyphRun& run, QRgb ink)
     for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
         outline.addPath(font.pathForGlyph(glyphs[i]).translated(origin + positions[i]));
     }
+    if (outline.isEmpty()) {
+        return; // spaces only: a fill needs a path
+    }
     setFill(ink);
     path(outline);
     content_.append("f\n");

@@ -116,6 +116,7 @@ private slots:
     void subsetKeepsTheUsedGlyphsAtTheirIds();
     void textReadsBackWithItsCharactersAndPlaces();
     void charactersMissingFromAFaceComeFromAnother();
+    void textGivenAsCharactersIsShapedAndShown();
     void clipCutsTextAtItsBox();
     void imagesKeepTheirTransparencyAndFillsTheirOpacity();
     void restrictedFaceIsDrawnAsOutlines();
@@ -235,6 +236,21 @@ void PdfWriterTest::charactersMissingFromAFaceComeFromAnother() {
                                   .mid(2)
                                   .filter(QRegularExpression(QStringLiteral("\\S")));
     QCOMPARE(fonts.size(), runs.size());
+}
+
+void PdfWriterTest::textGivenAsCharactersIsShapedAndShown() {
+    const QString file = dir_.filePath(QStringLiteral("characters.pdf"));
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(20);
+    writePdf(file, {[&](PdfPageCanvas& canvas) {
+                 canvas.drawText(QPointF(10, 40), font, QStringLiteral("Olá, Açaí"), qRgb(0, 0, 0));
+             }});
+    QCOMPARE(tool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).simplified(),
+             QStringLiteral("Olá, Açaí"));
+    // Drawn from its baseline: the capitals stand above y = 40 and nothing hangs far below.
+    const QImage page = firstPageImage(file);
+    QVERIFY(darkPixels(page, QRect(10, 25, 100, 15)) > 50);
+    QCOMPARE(darkPixels(page, QRect(0, 46, 200, 54)), 0);
 }
 
 void PdfWriterTest::clipCutsTextAtItsBox() {
