@@ -67,6 +67,10 @@ void PageRenderer::paint(QPainter& painter, const Page& page) {
 
 void PageRenderer::paint(PageCanvas& canvas, const Page& page) {
     useCanvas(canvas);
+    // A canvas that failed half-way through the last page (a PDF whose file refused an
+    // image) left that page's runs gathered here.
+    texts_.clear();
+    merged_.clear();
     for (const DrawCommand& command : page.commands()) {
         if (command.kind == DrawCommand::Kind::Text) {
             if (!texts_.empty() && texts_.back()->color != command.color) {
