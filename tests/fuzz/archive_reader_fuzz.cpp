@@ -1,6 +1,7 @@
-// libFuzzer target: the report archive reader, then the viewer's paint path over what it
-// read. A file either opens as a report or raises an IoError; nothing crashes, hangs,
-// leaks or trips a sanitizer, however the file was damaged.
+// libFuzzer target: the report archive reader, then the viewer's paint path and the PDF
+// writer over what it read (an opened archive can be saved as PDF). A file either opens as
+// a report or raises an IoError; nothing crashes, hangs, leaks or trips a sanitizer, however
+// the file was damaged.
 //
 // The first input byte says which layer the rest of the input replaces, so that the
 // fuzzer reaches past the checksum:
@@ -12,6 +13,7 @@
 #include "platform/report/ArchiveFormat.h"
 #include "platform/report/ArchiveReader.h"
 #include "platform/report/PageRenderer.h"
+#include "platform/report/PdfDevice.h"
 #include "platform/report/Report.h"
 
 #include <QCryptographicHash>
@@ -67,6 +69,10 @@ const QString& scratchFile() {
     return name;
 }
 
+QString scratchPdf() {
+    return QDir(scratchFolder()).filePath(QStringLiteral("output.pdf"));
+}
+
 // What the viewer does with an opened archive: paint its pages (a few, small).
 void paintPages(r208::report::Report& report) {
     const r208::report::Document& document = report.document();
@@ -100,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         const std::unique_ptr<r208::report::Report> report = r208::report::ArchiveReader::read(scratchFile());
         paintPages(*report);
+        r208::report::PdfDevice::write(*report, scratchPdf(), 1, 3);
     } catch (const r208::IoError&) {
     }
     return 0;
