@@ -3,6 +3,7 @@
 #include "platform/report/PdfObjectWriter.h"
 #include "platform/report/PdfSyntax.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -90,27 +91,46 @@ QByteArray PdfFont::descriptor(const QByteArray& name, int fontFile) const {
     return out;
 }
 
-QByteArray PdfFont::toUnicodeMap() const {
-    // The face's own character map read backwards: each glyph used goes to the first
-    // character that the face draws with it.
-    QList<QChar> characters;
-    characters.reserve(0xFFFF);
-    for (char32_t code = 0x20; code <= 0xFFFD; ++code) {
-        if (code < 0xD800 || code > 0xDFFF) {
-            characters.append(QChar(static_cast<char16_t>(code)));
+void PdfFont::mapCharacters(char32_t first, char32_t last, std::map<quint32, char32_t>& characterOf) const {
+    QList<QChar> units;
+    std::vector<char32_t> codes;
+    for (char32_t code = first; code <= last; ++code) {
+        if (code >= 0xD800 && code <= 0xDFFF) {
+            continue;
+        }
+        codes.push_back(code);
+        if (QChar::requiresSurrogates(code)) {
+            units.append(QChar(QChar::highSurrogate(code)));
+            units.append(QChar(QChar::lowSurrogate(code)));
+        } else {
+            units.append(QChar(static_cast<char16_t>(code)));
         }
     }
-    QList<quint32> glyphs(characters.size());
+    // One glyph comes back per character, a surrogate pair counting as one.
+    QList<quint32> glyphs(units.size());
     int glyphCount = static_cast<int>(glyphs.size());
-    std::map<quint32, char16_t> characterOf;
-    if (font_.glyphIndexesForChars(characters.constData(), static_cast<int>(characters.size()), glyphs.data(),
-                                   &glyphCount)) {
-        for (int i = 0; i < glyphCount && i < characters.size(); ++i) {
-            const quint32 glyph = glyphs[i];
-            if (glyph != 0 && glyph < used_.size() && used_[glyph]) {
-                characterOf.emplace(glyph, characters[i].unicode());
-            }
+    if (!font_.glyphIndexesForChars(units.constData(), static_cast<int>(units.size()), glyphs.data(),
+                                    &glyphCount)) {
+        return;
+    }
+    for (std::size_t i = 0; i < static_cast<std::size_t>(glyphCount) && i < codes.size(); ++i) {
+        const quint32 glyph = glyphs[static_cast<qsizetype>(i)];
+        if (glyph != 0 && glyph < used_.size() && used_[glyph]) {
+            characterOf.emplace(glyph, codes[i]);
         }
+    }
+}
+
+QByteArray PdfFont::toUnicodeMap() const {
+    // The face's own character map read backwards: each glyph used goes to the first
+    // character that the face draws with it. The planes beyond the first are read only for
+    // a face that drew glyphs the first plane does not reach (symbols, historic scripts).
+    std::map<quint32, char32_t> characterOf;
+    mapCharacters(0x20, 0xFFFD, characterOf);
+    const auto used =
+        static_cast<std::size_t>(std::count(used_.begin() + (used_.empty() ? 0 : 1), used_.end(), true));
+    if (characterOf.size() < used) {
+        mapCharacters(0x10000, 0x2FFFF, characterOf);
     }
     QByteArray map("/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
                    "/CIDSystemInfo <</Registry (Adobe) /Ordering (UCS) /Supplement 0>> def\n"
@@ -125,7 +145,13 @@ QByteArray PdfFont::toUnicodeMap() const {
             map.append('<');
             PdfSyntax::appendHex16(map, entry->first);
             map.append("> <");
-            PdfSyntax::appendHex16(map, entry->second);
+            const char32_t code = entry->second;
+            if (QChar::requiresSurrogates(code)) {
+                PdfSyntax::appendHex16(map, QChar::highSurrogate(code));
+                PdfSyntax::appendHex16(map, QChar::lowSurrogate(code));
+            } else {
+                PdfSyntax::appendHex16(map, code);
+            }
             map.append(">\n");
         }
         map.append("endbfchar\n");

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QRawFont>
+#include <map>
 #include <vector>
 
 namespace r208::report {
@@ -36,6 +37,7 @@ private:
     QByteArray subsetName() const;
     QByteArray widthArray() const;
     QByteArray descriptor(const QByteArray& name, int fontFile) const;
+    void mapCharacters(char32_t first, char32_t last, std::map<quint32, char32_t>& characterOf) const;
     QByteArray toUnicodeMap() const;
 
     QRawFont font_;

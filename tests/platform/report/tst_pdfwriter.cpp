@@ -213,11 +213,12 @@ void PdfWriterTest::textReadsBackWithItsCharactersAndPlaces() {
 }
 
 void PdfWriterTest::charactersMissingFromAFaceComeFromAnother() {
-    // Liberation Sans has no check mark: the shaper takes it from another face, and the
-    // document embeds both.
+    // Liberation Sans has no check mark and no double-struck A: the shaper takes them from
+    // other faces, and the document embeds them all.
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(20);
-    QTextLayout layout(QStringLiteral("Preço ✓ ok"), font);
+    // "𝔸" (U+1D538) lies beyond the first plane.
+    QTextLayout layout(QStringLiteral("Preço ✓ ok 𝔸"), font);
     layout.beginLayout();
     layout.createLine();
     layout.endLayout();
@@ -230,7 +231,7 @@ void PdfWriterTest::charactersMissingFromAFaceComeFromAnother() {
                  }
              }});
     QCOMPARE(tool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).simplified(),
-             QStringLiteral("Preço ✓ ok"));
+             QStringLiteral("Preço ✓ ok 𝔸"));
     const QStringList fonts = tool(QStringLiteral("pdffonts"), {file})
                                   .split(QLatin1Char('\n'))
                                   .mid(2)
