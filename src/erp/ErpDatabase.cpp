@@ -156,19 +156,22 @@ bool ErpDatabase::userExists(const QString& login) const {
                 .isNull();
 }
 
-void ErpDatabase::grant(const QString& login, const QList<qint64>& companies) {
+void ErpDatabase::requireExistingUser(const QString& login) const {
     requireValidLogin(login);
     if (!userExists(login)) {
         throw Error(QStringLiteral("There is no user %1.").arg(normalizedLogin(login)));
     }
+}
+
+void ErpDatabase::changeGrants(const char* statement, const QString& login, const QList<qint64>& companies) {
+    // All companies or none: one transaction for the lot.
     SqliteFile talix(schemaPath(QStringLiteral("TALIX")), SqliteFile::Mode::ReadWrite);
     talix.execute(QStringLiteral("BEGIN IMMEDIATE"));
     try {
-        SqliteStatement insert =
-            talix.prepare(QStringLiteral("INSERT OR IGNORE INTO %1 (LOGIN, CODIGO_EMPRESA) VALUES (?1, ?2)")
-                              .arg(QString::fromLatin1(ErpSchema::grantsTable)));
+        SqliteStatement change =
+            talix.prepare(QString::fromLatin1(statement).arg(QString::fromLatin1(ErpSchema::grantsTable)));
         for (qint64 company : companies) {
-            insert.bind(1, normalizedLogin(login)).bind(2, company).run();
+            change.bind(1, normalizedLogin(login)).bind(2, company).run();
         }
         talix.execute(QStringLiteral("COMMIT"));
     } catch (...) {
@@ -177,11 +180,13 @@ void ErpDatabase::grant(const QString& login, const QList<qint64>& companies) {
     }
 }
 
+void ErpDatabase::grant(const QString& login, const QList<qint64>& companies) {
+    requireExistingUser(login);
+    changeGrants("INSERT OR IGNORE INTO %1 (LOGIN, CODIGO_EMPRESA) VALUES (?1, ?2)", login, companies);
+}
+
 void ErpDatabase::revoke(const QString& login, const QList<qint64>& companies) {
-    requireValidLogin(login);
-    if (!userExists(login)) {
-        throw Error(QStringLiteral("There is no user %1.").arg(normalizedLogin(login)));
-    }
+    requireExistingUser(login);
     const QSet<qint64> granted = grantedCompanies(login);
     QList<qint64> missing;
     for (qint64 company : companies) {
@@ -193,20 +198,7 @@ void ErpDatabase::revoke(const QString& login, const QList<qint64>& companies) {
         throw Error(QStringLiteral("User %1 was not granted company %2; nothing was revoked.")
                         .arg(normalizedLogin(login), joinedCodes(missing)));
     }
-    SqliteFile talix(schemaPath(QStringLiteral("TALIX")), SqliteFile::Mode::ReadWrite);
-    talix.execute(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
-        SqliteStatement remove =
-            talix.prepare(QStringLiteral("DELETE FROM %1 WHERE LOGIN = ?1 AND CODIGO_EMPRESA = ?2")
-                              .arg(QString::fromLatin1(ErpSchema::grantsTable)));
-        for (qint64 company : companies) {
-            remove.bind(1, normalizedLogin(login)).bind(2, company).run();
-        }
-        talix.execute(QStringLiteral("COMMIT"));
-    } catch (...) {
-        talix.execute(QStringLiteral("ROLLBACK"));
-        throw;
-    }
+    changeGrants("DELETE FROM %1 WHERE LOGIN = ?1 AND CODIGO_EMPRESA = ?2", login, companies);
 }
 
 QString ErpDatabase::storedHash(const QString& sql, const QString& key) const {

@@ -45,6 +45,8 @@ public:
 
 private:
     static void requireValidLogin(const QString& login);
+    void requireExistingUser(const QString& login) const;
+    void changeGrants(const char* statement, const QString& login, const QList<qint64>& companies);
     QString storedHash(const QString& sql, const QString& key) const;
 
     QString folder_;
