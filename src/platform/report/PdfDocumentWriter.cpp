@@ -13,8 +13,9 @@ constexpr int boldWeight = 700;
 // A face is known by its names and by its header's checksum and dates, which differ
 // between files that share a family name.
 QByteArray faceKey(const QRawFont& font) {
-    return font.familyName().toUtf8() + '\0' + font.styleName().toUtf8() + '\0' +
-           font.fontTable("head").mid(8, 4) + font.fontTable("head").mid(20, 16);
+    const QByteArray head = font.fontTable("head");
+    return font.familyName().toUtf8() + '\0' + font.styleName().toUtf8() + '\0' + head.mid(8, 4) +
+           head.mid(20, 16);
 }
 
 QByteArray reference(int object) {

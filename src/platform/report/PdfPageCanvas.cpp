@@ -2,6 +2,7 @@
 
 #include "platform/report/PdfDocumentWriter.h"
 #include "platform/report/PdfSyntax.h"
+#include "platform/report/TextMeasurer.h"
 
 #include <QGlyphRun>
 #include <QPainterPath>
@@ -22,19 +23,11 @@ constexpr double correctionStep = 0.1;
 constexpr double syntheticSlant = 0.2;
 constexpr double syntheticBoldStroke = 1.0 / 30.0;
 
-QImage deviceOfResolution(int dpi) {
-    QImage device(1, 1, QImage::Format_Mono);
-    const int dotsPerMetre = static_cast<int>(std::lround(dpi / 0.0254));
-    device.setDotsPerMeterX(dotsPerMetre);
-    device.setDotsPerMeterY(dotsPerMetre);
-    return device;
-}
-
 } // namespace
 
 PdfPageCanvas::PdfPageCanvas(PdfDocumentWriter& document)
     : document_(document)
-    , shapingDevice_(deviceOfResolution(document.dpi())) {}
+    , shapingDevice_(TextMeasurer::deviceOfResolution(document.dpi())) {}
 
 void PdfPageCanvas::beginPage() {
     content_.resize(0);

@@ -4,17 +4,16 @@
 
 namespace r208::report {
 
-namespace {
-
-constexpr double dotsPerMetre = TextMeasurer::referenceDpi / 0.0254;
-
-} // namespace
+QImage TextMeasurer::deviceOfResolution(int dpi) {
+    QImage device(1, 1, QImage::Format_Mono);
+    const int dotsPerMetre = static_cast<int>(std::lround(dpi / 0.0254));
+    device.setDotsPerMeterX(dotsPerMetre);
+    device.setDotsPerMeterY(dotsPerMetre);
+    return device;
+}
 
 TextMeasurer::TextMeasurer()
-    : referenceDevice_(1, 1, QImage::Format_Mono) {
-    referenceDevice_.setDotsPerMeterX(static_cast<int>(std::lround(dotsPerMetre)));
-    referenceDevice_.setDotsPerMeterY(static_cast<int>(std::lround(dotsPerMetre)));
-}
+    : referenceDevice_(deviceOfResolution(referenceDpi)) {}
 
 void TextMeasurer::setFont(quint16 index, const ReportFont& font) {
     if (entries_.size() <= index) {

@@ -34,6 +34,9 @@ public:
     void setFont(quint16 index, const ReportFont& font);
     // The font a run of that report font is shaped with at the reference resolution.
     static QFont referenceFont(const ReportFont& font) { return font.toQFont(font.pointSize); }
+    // A one-pixel image claiming the given resolution: the device text is shaped on for an
+    // output of that resolution that has no paint device of its own.
+    static QImage deviceOfResolution(int dpi);
     const FontMetrics& metrics(quint16 font) const;
     Micrometres width(quint16 font, const QString& text) const;
     // Greedy word wrap into lines no wider than width; a word wider than a whole line is

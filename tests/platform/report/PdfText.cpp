@@ -32,6 +32,16 @@ QString unescaped(QString text) {
 
 } // namespace
 
+QString toolOutput(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+        return QStringLiteral("<%1 failed: %2>")
+            .arg(program, QString::fromUtf8(process.readAllStandardError()));
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
 std::vector<PdfWord> readPdfWords(const QString& pdfFile) {
     std::vector<PdfWord> words;
     int page = 0;

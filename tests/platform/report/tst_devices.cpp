@@ -26,13 +26,6 @@ using namespace r208::report;
 
 namespace {
 
-QString toolOutput(const QString& tool, const QString& file) {
-    QProcess process;
-    process.start(tool, {file});
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 // A fixture whose rows wrap into several lines, so line breaks matter.
 void fillWithWrappingRows(ReportFixture& fixture) {
     fixture.setRows(40, 20, 3, numberedWords(25));
@@ -184,10 +177,10 @@ void DevicesTest::pdfCarriesTitleEmbeddedSubsetsAndNoEncryption() {
     image->setPicture(logo);
     const QString file = dir_.filePath(QStringLiteral("properties.pdf"));
     PdfDevice::write(*fixture.report, file);
-    const QString info = toolOutput(QStringLiteral("pdfinfo"), file);
+    const QString info = toolOutput(QStringLiteral("pdfinfo"), {file});
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Fixture"))), qPrintable(info));
     QVERIFY(info.contains(QRegularExpression(QStringLiteral("Encrypted:\\s+no"))));
-    const QString fonts = toolOutput(QStringLiteral("pdffonts"), file);
+    const QString fonts = toolOutput(QStringLiteral("pdffonts"), {file});
     const QStringList fontLines =
         fonts.split(QLatin1Char('\n')).mid(2).filter(QRegularExpression(QStringLiteral("\\S")));
     QVERIFY(!fontLines.isEmpty());

@@ -1,6 +1,8 @@
 // The PDF writer on its own: its number syntax, its face subsets, and pages drawn through its
 // canvas, checked by qpdf and read back by poppler's tools (text, fonts, pixels).
 
+#include "PdfText.h"
+
 #include "platform/core/IoError.h"
 #include "platform/report/PdfDocumentWriter.h"
 #include "platform/report/PdfPageCanvas.h"
@@ -11,7 +13,6 @@
 #include <QGlyphRun>
 #include <QImage>
 #include <QPainterPath>
-#include <QProcess>
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -50,16 +51,6 @@ QGlyphRun glyphRun(const QRawFont& font, const QString& text) {
     return run;
 }
 
-QString tool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
-        return QStringLiteral("<%1 failed: %2>")
-            .arg(program, QString::fromUtf8(process.readAllStandardError()));
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 // Pages in points (the canvas draws at 72 dpi, one device pixel a point).
 using PagePainter = std::function<void(PdfPageCanvas&)>;
 
@@ -76,14 +67,15 @@ void writePdf(const QString& fileName, const std::vector<PagePainter>& pages, QS
     document.finish(QStringLiteral("Relatório de teste"), QStringLiteral("R208"));
     file.close();
     // poppler mends a damaged file silently; qpdf says so (exit status 2 or 3).
-    const QString check = tool(QStringLiteral("qpdf"), {QStringLiteral("--check"), fileName});
+    const QString check = toolOutput(QStringLiteral("qpdf"), {QStringLiteral("--check"), fileName});
     QVERIFY2(check.contains(QStringLiteral("No syntax or stream encoding errors")), qPrintable(check));
 }
 
 QImage firstPageImage(const QString& pdf) {
     const QString prefix = pdf + QStringLiteral("-page");
-    tool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
-                                      QStringLiteral("-singlefile"), pdf, prefix});
+    toolOutput(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                QStringLiteral("-singlefile"), pdf, prefix});
     return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 
@@ -188,11 +180,11 @@ void PdfWriterTest::textReadsBackWithItsCharactersAndPlaces() {
                                      qRgb(0, 0, 0));
                  canvas.drawGlyphRun(QPointF(10, 70), spread, qRgb(0, 0, 0));
              }});
-    QCOMPARE(tool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).simplified(),
+    QCOMPARE(toolOutput(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).simplified(),
              QStringLiteral("Fazenda São João A V A V A"));
     // Each glyph of the spread line stands where it was put, whatever the face's advances.
     const QString boxes =
-        tool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+        toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
     static const QRegularExpression word(QStringLiteral("xMin=\"([-0-9.]+)\" yMin=\"[-0-9.]+\" "
                                                         "xMax=\"[-0-9.]+\" yMax=\"[-0-9.]+\">([AV])</word>"));
     QList<double> lefts;
@@ -205,11 +197,11 @@ void PdfWriterTest::textReadsBackWithItsCharactersAndPlaces() {
         QVERIFY2(qAbs(lefts[i] - (10 + expected[i].x())) < 0.01, qPrintable(QString::number(lefts[i])));
     }
     QVERIFY2(boxes.contains(QStringLiteral("xMin=\"10.000000\"")), qPrintable(boxes));
-    const QString fonts = tool(QStringLiteral("pdffonts"), {file});
+    const QString fonts = toolOutput(QStringLiteral("pdffonts"), {file});
     QVERIFY2(fonts.contains(QRegularExpression(QStringLiteral("[A-Z]{6}\\+LiberationSans\\s+CID TrueType\\s+"
                                                               "Identity-H\\s+yes\\s+yes\\s+yes"))),
              qPrintable(fonts));
-    QVERIFY(tool(QStringLiteral("pdfinfo"), {file}).contains(QStringLiteral("Relatório de teste")));
+    QVERIFY(toolOutput(QStringLiteral("pdfinfo"), {file}).contains(QStringLiteral("Relatório de teste")));
 }
 
 void PdfWriterTest::charactersMissingFromAFaceComeFromAnother() {
@@ -230,9 +222,9 @@ void PdfWriterTest::charactersMissingFromAFaceComeFromAnother() {
                      canvas.drawGlyphRun(QPointF(10, 20), run, qRgb(0, 0, 0));
                  }
              }});
-    QCOMPARE(tool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).simplified(),
+    QCOMPARE(toolOutput(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).simplified(),
              QStringLiteral("Preço ✓ ok 𝔸"));
-    const QStringList fonts = tool(QStringLiteral("pdffonts"), {file})
+    const QStringList fonts = toolOutput(QStringLiteral("pdffonts"), {file})
                                   .split(QLatin1Char('\n'))
                                   .mid(2)
                                   .filter(QRegularExpression(QStringLiteral("\\S")));
@@ -246,7 +238,7 @@ void PdfWriterTest::textGivenAsCharactersIsShapedAndShown() {
     writePdf(file, {[&](PdfPageCanvas& canvas) {
                  canvas.drawText(QPointF(10, 40), font, QStringLiteral("Olá, Açaí"), qRgb(0, 0, 0));
              }});
-    QCOMPARE(tool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).simplified(),
+    QCOMPARE(toolOutput(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).simplified(),
              QStringLiteral("Olá, Açaí"));
     // Drawn from its baseline: the capitals stand above y = 40 and nothing hangs far below.
     const QImage page = firstPageImage(file);
@@ -321,7 +313,8 @@ void PdfWriterTest::restrictedFaceIsDrawnAsOutlines() {
                  canvas.drawGlyphRun(QPointF(10, 60), glyphRun(restricted, QStringLiteral("HH")),
                                      qRgb(0, 0, 0));
              }});
-    const QStringList fontLines = tool(QStringLiteral("pdffonts"), {file}).split(QLatin1Char('\n')).mid(2);
+    const QStringList fontLines =
+        toolOutput(QStringLiteral("pdffonts"), {file}).split(QLatin1Char('\n')).mid(2);
     QVERIFY(fontLines.filter(QRegularExpression(QStringLiteral("\\S"))).isEmpty());
     QVERIFY(darkPixels(firstPageImage(file), QRect(10, 25, 60, 36)) > 200);
 }
@@ -329,7 +322,7 @@ void PdfWriterTest::restrictedFaceIsDrawnAsOutlines() {
 void PdfWriterTest::documentWithoutPagesHasOneBlankPage() {
     const QString file = dir_.filePath(QStringLiteral("empty.pdf"));
     writePdf(file, {});
-    QVERIFY(tool(QStringLiteral("pdfinfo"), {file})
+    QVERIFY(toolOutput(QStringLiteral("pdfinfo"), {file})
                 .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
 }
 
