@@ -144,7 +144,7 @@ void ScreenFaultsTest::failedReadDuringARun() {
     QFETCH(bool, persistent);
     openScreen(*fixture_);
     runReport(1);
-    QCOMPARE(screen_->data().cds_Relatorio.recordCount(), 4);
+    QCOMPARE(screen_->data().cds_Relatorio.recordCount(), 5);
     session_->library().DBXConnection.reconnect(); // the next run reads the files again
 
     {
@@ -162,7 +162,7 @@ void ScreenFaultsTest::failedReadDuringARun() {
         QCOMPARE(screen_->data().cds_Relatorio.recordCount(), 0); // no partial rows
     }
     runReport(1);
-    QCOMPARE(screen_->data().cds_Relatorio.recordCount(), 4);
+    QCOMPARE(screen_->data().cds_Relatorio.recordCount(), 5);
 }
 
 void ScreenFaultsTest::folderRemovedWhileTheScreenIsOpen() {
@@ -170,13 +170,13 @@ void ScreenFaultsTest::folderRemovedWhileTheScreenIsOpen() {
     openScreen(own);
     QVERIFY(QDir(own.folder()).removeRecursively());
 
-    // Open files outlive their names: the run either still shows the four rows or says why not.
+    // Open files outlive their names: the run either still shows the five rows or says why not.
     test::ModalMessageCatcher messages;
     PreviewCloser closer;
     QTest::mouseClick(screen_->B_Visualiza, Qt::LeftButton);
     QTRY_VERIFY(closer.previews + messages.texts.size() == 1);
     if (closer.previews == 1) {
-        QCOMPARE(screen_->data().cds_Relatorio.recordCount(), 4);
+        QCOMPARE(screen_->data().cds_Relatorio.recordCount(), 5);
     }
     // Connecting again (as the host's DBSyncXE does) fails with the folder's name; the screen
     // stays, and a run says the connection is gone.
@@ -219,9 +219,10 @@ void ScreenFaultsTest::companyWithoutGrantIsNeverShown() {
 
     screen_->DBLookupComboBoxEmpresa->setKeyValue(db::Value::integer(company));
     screen_->DBLookupComboBoxLinha->setKeyValue(db::Value::integer(line));
-    // 05/03 to 07/03: four rows for the granted companies, and a lot of company 4 left out.
+    // 05/03 to 07/03 (its whole day): five rows for the granted companies, and a lot of company 4
+    // left out.
     runReport(1);
-    const int expected = (company == 0 && line == 0) ? 4 : 0;
+    const int expected = (company == 0 && line == 0) ? 5 : 0;
     QCOMPARE(screen_->data().cds_Relatorio.recordCount(), expected);
 }
 

@@ -70,6 +70,13 @@ bool DateTimeValue::hasTimeOfDay(double value) {
     return roundedMilliseconds(std::fabs(value)) % msPerDay != 0;
 }
 
+double DateTimeValue::lastInstantOfDay(double value) {
+    // Through the calendar, not by adding a fraction: a day before 1899 counts its time of day
+    // away from zero, and whole seconds keep the value clear of the next day's midnight however
+    // it is rounded on the way to a text or a QDateTime.
+    return fromDateTime(wallClock(toDate(value), QTime(23, 59, 59)));
+}
+
 QString DateTimeValue::toStorageText(double value) {
     return toDateTime(value).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }

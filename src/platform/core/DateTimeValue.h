@@ -15,6 +15,10 @@ public:
     static QDateTime toDateTime(double value);
     static QDate toDate(double value);
     static bool hasTimeOfDay(double value);
+    // 23:59:59 of the value's day: the last instant a DATE can hold on it (Oracle's DATE and the
+    // embedded storage text keep whole seconds), so a range ending there takes in the whole day
+    // and nothing of the next.
+    static double lastInstantOfDay(double value);
 
     // "YYYY-MM-DD HH:MM:SS", the storage text of the embedded database.
     static QString toStorageText(double value);

@@ -1,5 +1,6 @@
 #include "reports/sustentabilidade/SustentabilidadeData.h"
 
+#include "platform/core/DateTimeValue.h"
 #include "session/TGlobal_Library.h"
 
 namespace r208::sustentabilidade {
@@ -160,7 +161,9 @@ void SustentabilidadeData::fetchReportRows(double codigo_empresa, double linha, 
     Q_Relatorio.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(codigo_empresa);
     Q_Relatorio.paramByName(QStringLiteral("LINHA")).setAsFloat(linha);
     Q_Relatorio.paramByName(QStringLiteral("DATA_INICIAL")).setAsDate(dataInicial);
-    Q_Relatorio.paramByName(QStringLiteral("DATA_FINAL")).setAsDate(dataFinal);
+    // The final date takes in its whole day: a lot carries its time of slaughter.
+    Q_Relatorio.paramByName(QStringLiteral("DATA_FINAL"))
+        .setAsDate(DateTimeValue::lastInstantOfDay(dataFinal));
     cds_Relatorio.open();
 }
 

@@ -49,7 +49,8 @@ public:
     // current row is then the "<Todas>" row.
     void refreshProductionLines(double codigo_empresa);
     // Fetches the report rows; dates are date-time values (days since 30/12/1899), company and
-    // line 0 stand for all.
+    // line 0 stand for all. The final date covers its whole day: DATA_FINAL is bound as its
+    // 23:59:59.
     void fetchReportRows(double codigo_empresa, double linha, double dataInicial, double dataFinal);
 
     // The three statements, line by line as Q_Empresa, Q_LinhaProducao and Q_Relatorio hold them.

@@ -18,6 +18,8 @@ private Q_SLOTS:
     void impossibleConversionsRaiseClearErrors_data();
     void impossibleConversionsRaiseClearErrors();
     void dateTimeRoundTrip();
+    void lastInstantOfDay_data();
+    void lastInstantOfDay();
     void variantRoundTrip();
     void datesWhoseLocalMidnightWasSkipped_data();
     void datesWhoseLocalMidnightWasSkipped();
@@ -93,6 +95,31 @@ void TestValue::dateTimeRoundTrip() {
     QCOMPARE(parsed, 1.0);
     QVERIFY(!DateTimeValue::fromDisplayText(QStringLiteral("31/02/2024"), parsed));
     QCOMPARE(Value::text(QStringLiteral("05/03/2024")).asDateTime(), 45356.0);
+}
+
+void TestValue::lastInstantOfDay_data() {
+    QTest::addColumn<QDateTime>("value");
+    QTest::newRow("a date") << QDateTime(QDate(2024, 3, 20), QTime(0, 0), Qt::UTC);
+    QTest::newRow("a date with a time of day")
+        << QDateTime(QDate(2024, 3, 20), QTime(16, 29, 0, 500), Qt::UTC);
+    QTest::newRow("the epoch") << QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
+    QTest::newRow("before the epoch") << QDateTime(QDate(1899, 12, 29), QTime(0, 0), Qt::UTC);
+    QTest::newRow("the null date") << QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+    QTest::newRow("the last date") << QDateTime(QDate(9999, 12, 31), QTime(0, 0), Qt::UTC);
+}
+
+// 23:59:59 exactly, whatever rounding the value meets on the way to a bound text or QDateTime:
+// the day's last lot is in, the next midnight is not.
+void TestValue::lastInstantOfDay() {
+    QFETCH(QDateTime, value);
+    const double last = DateTimeValue::lastInstantOfDay(DateTimeValue::fromDateTime(value));
+    const QDate day = value.date();
+    QCOMPARE(DateTimeValue::toDateTime(last), QDateTime(day, QTime(23, 59, 59), Qt::UTC));
+    QCOMPARE(DateTimeValue::toStorageText(last), day.toString(QStringLiteral("yyyy-MM-dd")) + " 23:59:59");
+    if (day >= QDate(1899, 12, 30) && day < QDate(9999, 12, 31)) {
+        QVERIFY(last > DateTimeValue::fromDateTime(QDateTime(day, QTime(23, 59, 58), Qt::UTC)));
+        QVERIFY(last < DateTimeValue::fromDate(day.addDays(1)));
+    }
 }
 
 void TestValue::variantRoundTrip() {

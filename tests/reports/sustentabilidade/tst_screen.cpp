@@ -207,7 +207,7 @@ void TestScreen::viewPreviewsTheRowsAndReleasesTheWindow() {
     clickView();
     QTRY_COMPARE(closer.previews, 1);
     QVERIFY(closer.sawGlobalReference);
-    QCOMPARE(screen->data().cds_Relatorio.recordCount(), 4);
+    QCOMPARE(screen->data().cds_Relatorio.recordCount(), 5); // 07/03 at 10:00 included
     QVERIFY(screen->report().ppRelatorio.pageCount() >= 1);
     QTRY_VERIFY(closer.closed.isNull()); // released once the preview closed
     QVERIFY(screen->isVisible());

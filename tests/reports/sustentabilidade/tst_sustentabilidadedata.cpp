@@ -179,6 +179,8 @@ private Q_SLOTS:
     void reportColumnsComeInTheirOrderWithTheirTypes();
     void operationsSetTypedParameters();
     void fetchingAgainReplacesTheRows();
+    void finalDateCoversItsWholeDay_data();
+    void finalDateCoversItsWholeDay();
     void dateOrder_data();
     void dateOrder();
 
@@ -302,15 +304,16 @@ void TestSustentabilidadeData::reportRows_data() {
     const double d7 = SustentabilidadeFixture::date(7);
     const double d8 = SustentabilidadeFixture::date(8);
     QTest::newRow("every visible company and line")
-        << 0.0 << 0.0 << d5 << d7 << QStringList{joao, agropecuaria, pedro, carlos};
+        << 0.0 << 0.0 << d5 << d7 << QStringList{joao, agropecuaria, pedro, carlos, maria};
     QTest::newRow("equal dates: that one day") << 0.0 << 0.0 << d5 << d5 << QStringList{joao};
-    QTest::newRow("a lot at 10:00 on the final date is left out")
-        << 0.0 << 0.0 << d7 << d7 << QStringList{carlos};
+    QTest::newRow("a lot at 10:00 on the final date is in")
+        << 0.0 << 0.0 << d7 << d7 << QStringList{carlos, maria};
     QTest::newRow("the next day takes it in, with its time")
         << 0.0 << 0.0 << d7 << d8 << QStringList{carlos, maria};
     QTest::newRow("a lot at 23:59:59 on a day inside the range")
         << 0.0 << 0.0 << d4 << d5 << QStringList{joaoTheDayBefore, joao};
-    QTest::newRow("the same lot after the final date's midnight") << 0.0 << 0.0 << d4 << d4 << QStringList{};
+    QTest::newRow("a lot at 23:59:59 on the final date is in")
+        << 0.0 << 0.0 << d4 << d4 << QStringList{joaoTheDayBefore};
     QTest::newRow("a two-digit company") << 12.0 << 0.0 << d5 << d7 << QStringList{agropecuaria};
     QTest::newRow("a three-digit company") << 123.0 << 0.0 << d5 << d7 << QStringList{pedro};
     QTest::newRow("a three-digit line of any company") << 0.0 << 345.0 << d5 << d7 << QStringList{pedro};
@@ -372,17 +375,53 @@ void TestSustentabilidadeData::operationsSetTypedParameters() {
     QCOMPARE(data_->Q_Relatorio.paramByName("DATA_INICIAL").value().asDateTime(),
              SustentabilidadeFixture::date(5));
     QCOMPARE(data_->Q_Relatorio.paramByName("DATA_FINAL").type(), db::ParamType::Date);
-    QCOMPARE(data_->Q_Relatorio.paramByName("DATA_FINAL").value().asDateTime(),
-             SustentabilidadeFixture::date(7));
+    QCOMPARE(
+        r208::DateTimeValue::toStorageText(data_->Q_Relatorio.paramByName("DATA_FINAL").value().asDateTime()),
+        QStringLiteral("2024-03-07 23:59:59"));
 }
 
 void TestSustentabilidadeData::fetchingAgainReplacesTheRows() {
     data_->fetchReportRows(0, 0, SustentabilidadeFixture::date(5), SustentabilidadeFixture::date(7));
-    QCOMPARE(data_->cds_Relatorio.recordCount(), 4);
+    QCOMPARE(data_->cds_Relatorio.recordCount(), 5);
     data_->cds_Relatorio.last();
     data_->fetchReportRows(12, 0, SustentabilidadeFixture::date(5), SustentabilidadeFixture::date(7));
     QCOMPARE(rowTexts(data_->cds_Relatorio, reportColumnsWithoutFilial()), QStringList{agropecuaria});
     QCOMPARE(data_->cds_Relatorio.recNo(), 1);
+}
+
+void TestSustentabilidadeData::finalDateCoversItsWholeDay_data() {
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList wholeDay{"20/03/2024", "20/03/2024 16:29:00", "20/03/2024 23:59:59"};
+    const double d19 = SustentabilidadeFixture::date(19);
+    const double d20 = SustentabilidadeFixture::date(20);
+    const double d21 = SustentabilidadeFixture::date(21);
+    QTest::newRow("final date: its whole day, not the next midnight") << d19 << d20 << wholeDay;
+    QTest::newRow("one day: the same") << d20 << d20 << wholeDay;
+    QTest::newRow("the next day starts at its midnight") << d21 << d21 << QStringList{"21/03/2024"};
+    QTest::newRow("both days") << d20 << d21 << (wholeDay + QStringList{"21/03/2024"});
+}
+
+void TestSustentabilidadeData::finalDateCoversItsWholeDay() {
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(QStringList, expected);
+    static bool inserted = false;
+    if (!inserted) {
+        // Lots of one order (company 1, line 1) at times of 20/03 and at midnight of 21/03.
+        fixture_->database().executeAdministrative(QStringLiteral(
+            "INSERT INTO TALIX_PEC.LOTE_ABATE (ID_LOTE_ABATE, ID_ORDEM_COMPRA_GADO, DATA, ID_DESTINO_ABATE) "
+            "VALUES"
+            " (1101, 101, '2024-03-20 00:00:00', 1), (1102, 101, '2024-03-20 16:29:00', 1),"
+            " (1103, 101, '2024-03-20 23:59:59', 1), (1104, 101, '2024-03-21 00:00:00', 1);"
+            "INSERT INTO TALIX_PEC.CARCACA_PESAGEM (ID_CARCACA_PESAGEM, ID_LOTE_ABATE, ID_ESPECIE_GADO, "
+            "PESO) VALUES"
+            " (101, 1101, 2, 300), (102, 1102, 2, 300), (103, 1103, 2, 300), (104, 1104, 2, 300);"));
+        inserted = true;
+    }
+    data_->fetchReportRows(1, 1, from, to);
+    QCOMPARE(rowTexts(data_->cds_Relatorio, {"DATA_ABATE"}), expected);
 }
 
 void TestSustentabilidadeData::dateOrder_data() {

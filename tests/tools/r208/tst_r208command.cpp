@@ -153,15 +153,16 @@ QString TestR208Command::connectionFile(const QString& name, const QString& bloc
 void TestR208Command::csvOfTheFixture() {
     const QString file =
         connectionFile(QStringLiteral("fixture.txt"), fixture_->connectionBlock(QStringLiteral("1")));
+    // --to takes in its whole day: the lot of 07/03 at 10:00 is the last row.
     const Outcome outcome = run(
-        {"--connection", file, "--company", "0", "--from", "05/03/2024", "--to", "08/03/2024", "--csv", "-"});
+        {"--connection", file, "--company", "0", "--from", "05/03/2024", "--to", "07/03/2024", "--csv", "-"});
     QCOMPARE(outcome.err, QString());
     QCOMPARE(outcome.exitCode, 0);
     QCOMPARE(outcome.out, csv(fixtureRows));
     // The hand-written reference agrees on the same database.
     NativeReportQuery reference(fixture_->folder());
     QCOMPARE(reference.csvLines(SustentabilidadeFixture::user(), 0, 0, "2024-03-05 00:00:00",
-                                "2024-03-08 00:00:00"),
+                                "2024-03-07 23:59:59"),
              fixtureRows);
 }
 
@@ -230,7 +231,7 @@ void TestR208Command::csvOfTheDemoDatabase() {
     QVERIFY(outcome.out.startsWith(header));
     NativeReportQuery reference(demoFolder_);
     QStringList expected = reference.csvLines(QStringLiteral("DEMO"), company.toDouble(), line.toDouble(),
-                                              "2026-01-01 00:00:00", "2026-01-31 00:00:00");
+                                              "2026-01-01 00:00:00", "2026-01-31 23:59:59");
     QStringList actual = bodyLines(outcome.out);
     // Company 4 exists in the demo data but is not the user's.
     QCOMPARE(expected.isEmpty(), company == QLatin1String("4"));
