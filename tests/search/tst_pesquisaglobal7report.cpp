@@ -70,6 +70,25 @@ void doubleClick(QTableView* grid, const QModelIndex& index) {
     QApplication::sendEvent(grid->viewport(), &second);
 }
 
+// Waits until the search on show has run and nothing stands over the dialog. That search is
+// posted when the dialog shows; delivering it here runs it now if it has not run yet. A message
+// box it opened is answered by the catcher on the catcher's own timer, so the dialog is ready
+// only once it is again the top modal window, however long the box takes. The offscreen platform
+// gives the activation back to no window when a box closes, as a window manager would to the
+// dialog, so the dialog is activated again.
+bool showStepDone(TF_PesquisaGlobal7Report* dialog) {
+    QCoreApplication::sendPostedEvents(dialog);
+    const bool onTop = QTest::qWaitFor(
+        [dialog] { return !dialog->isVisible() || QApplication::activeModalWidget() == dialog; });
+    if (!onTop || !dialog->isVisible()) {
+        return false;
+    }
+    if (!dialog->isActiveWindow()) {
+        dialog->activateWindow();
+    }
+    return QTest::qWaitForWindowActive(dialog);
+}
+
 // Counts the times a window is shown.
 class ShowCounter : public QObject {
 public:
@@ -149,11 +168,9 @@ Result TestPesquisaGlobal7Report::openWhile(const std::function<void(TF_Pesquisa
     dialog->parametrosPesquisa.utilizaMultiplasSelecao = multiple;
     dialog->parametrosPesquisa.DefaultField = defaultField;
     TF_PesquisaGlobal7Report* shown = dialog.get();
-    // A timer, not a posted call: the search on show is posted when the dialog shows and must
-    // run first.
     bool leftOpen = false;
     QTimer::singleShot(1, shown, [shown, script, &leftOpen] {
-        if (shown->isVisible() && QTest::qWaitForWindowActive(shown)) {
+        if (shown->isVisible() && showStepDone(shown)) {
             script(*shown);
         }
         leftOpen = shown->isVisible();
