@@ -7,6 +7,7 @@
 #include "platform/core/DateTimeValue.h"
 #include "platform/db/embedded_fixture.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace r208;
@@ -54,6 +55,13 @@ void createTables(const QString& folder) {
 
 double fixedNow() {
     return DateTimeValue::fromDateTime(QDateTime(QDate(2024, 5, 6), QTime(14, 15, 16)));
+}
+
+// The current year for the cases that read two-digit years against it.
+int clockYear = 2024;
+
+double nowInClockYear() {
+    return DateTimeValue::fromDateTime(QDateTime(QDate(clockYear, 5, 6), QTime(14, 15, 16)));
 }
 
 QVariantMap binds(std::initializer_list<std::pair<const char*, QVariant>> list) {
@@ -304,6 +312,13 @@ private slots:
             << "select add_months(date '2024-01-31', 1), add_months(date '2024-02-29', 12), "
                "add_months(date '2024-03-15', -3) from dual"
             << none << "29/02/2024|28/02/2025|15/12/2023";
+        // From the last day of a month ADD_MONTHS gives the last day of the month it reaches,
+        // longer or shorter; from any other day the same day, cut to a shorter month's end.
+        QTest::newRow("ADD_MONTHS from a month's last day")
+            << "select add_months(date '2024-04-30', 1), add_months(date '2027-02-28', 1), "
+               "add_months(date '2024-02-29', 1), add_months(date '2024-05-31', -1), "
+               "add_months(date '2024-04-30', -2), add_months(date '2024-04-29', 1) from dual"
+            << none << "31/05/2024|31/03/2027|31/03/2024|30/04/2024|29/02/2024|29/05/2024";
         QTest::newRow("MONTHS_BETWEEN")
             << "select months_between(date '2024-03-31', date '2024-02-29'), "
                "round(months_between(date '2024-02-15', date '2024-01-01'), 4) from dual"
@@ -344,6 +359,50 @@ private slots:
                                             << binds({{"d", QStringLiteral("31/12/2023")}}) << "3";
     }
     void datesUnderBrazilianSettings() { checkRows(brazil()); }
+
+    // RR reads 00-49 and 50-99 into the centuries around the current year (the next or the
+    // previous one at the window's edges); YY always takes the current century; RRRR reads two
+    // digits as RR and four as they stand.
+    void twoDigitYears_data() {
+        QTest::addColumn<int>("currentYear");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("year");
+        const struct {
+            int currentYear;
+            const char* text;
+            const char* format;
+            const char* year;
+        } cases[] = {
+            {2027, "00", "RR", "2000"},   {2027, "49", "RR", "2049"},   {2027, "50", "RR", "1950"},
+            {2027, "99", "RR", "1999"},   {2027, "27", "RR", "2027"},   {2027, "50", "YY", "2050"},
+            {2027, "99", "YY", "2099"},   {2027, "50", "RRRR", "1950"}, {2027, "2050", "RRRR", "2050"},
+            {2027, "1949", "RR", "1949"}, {2000, "49", "RR", "2049"},   {2000, "50", "RR", "1950"},
+            {2049, "49", "RR", "2049"},   {2049, "50", "RR", "1950"},   {2050, "49", "RR", "2149"},
+            {2050, "50", "RR", "2050"},   {2060, "00", "RR", "2100"},   {2060, "99", "RR", "2099"},
+            {2060, "49", "YY", "2049"},   {1999, "49", "RR", "2049"},   {1999, "50", "RR", "1950"},
+            {1999, "05", "YY", "1905"},   {1950, "49", "RR", "2049"},   {1949, "50", "RR", "1850"},
+        };
+        for (const auto& c : cases) {
+            QTest::addRow("%s as %s in %d", c.text, c.format, c.currentYear)
+                << c.currentYear << QString::fromLatin1(c.text) << QString::fromLatin1(c.format)
+                << QString::fromLatin1(c.year);
+        }
+    }
+
+    void twoDigitYears() {
+        QFETCH(int, currentYear);
+        QFETCH(QString, text);
+        QFETCH(QString, format);
+        QFETCH(QString, year);
+        clockYear = currentYear;
+        DateTimeValue::setClock(&nowInClockYear);
+        const auto restore = qScopeGuard([] { DateTimeValue::setClock(&fixedNow); });
+        auto session = engine({});
+        const QString statement =
+            QStringLiteral("select to_char(to_date('%1', '%2'), 'YYYY') from dual").arg(text, format);
+        QCOMPARE(rowsText(session->select(statement, {})), year);
+    }
 
     void dateColumnsAreDateTimeValues() {
         auto session = engine();
