@@ -143,6 +143,10 @@ void TestR208Workbook::checkStatuses_data() {
         << QStringList{"--connection", "CONNECTION", "--company",  "1",       "--from",
                        "05/03/2024",   "--to",       "08/03/2024", "--check", "-"}
         << 3 << findingsCsv(companyOne) << QString();
+    // One finding is enough for the alerting status.
+    QTest::newRow("exactly one finding")
+        << fixtureRun("05/03/2024", "05/03/2024") + QStringList{"--check", "-"} << 3
+        << findingsCsv({fixtureFindings.at(0)}) << QString();
     QTest::newRow("no rows, no findings")
         << fixtureRun("01/01/2020", "31/01/2020") + QStringList{"--check", "-"} << 0 << findingsHeader
         << QString();
