@@ -30,9 +30,37 @@ int moduleWidgets() {
 class TestLoadUnload : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void libExitFirstKeepsTheModuleReleased();
     void unloadBeforeTheLoopTurnsDropsTheLoadTask();
     void loopTurningRunsTheLoadTask();
 };
+
+// A host may call LibExit before its loop turns and before any other export: the load task
+// queued at load must then find the module released and bring nothing back, and later exports
+// fail as after any LibExit.
+void TestLoadUnload::libExitFirstKeepsTheModuleReleased() {
+    QLibrary library(modulePath());
+    QVERIFY2(!mapped(library.fileName()), "the module is already mapped: the test would prove nothing");
+    QVERIFY2(library.load(), qPrintable(library.errorString()));
+    using LibExitFn = int (*)();
+    using DBSyncXEFn = int (*)(void*, void*, const char*);
+    using LastErrorFn = const char* (*)();
+    const auto LibExit = reinterpret_cast<LibExitFn>(library.resolve("LibExit"));
+    const auto DBSyncXE = reinterpret_cast<DBSyncXEFn>(library.resolve("DBSyncXE"));
+    const auto LastError = reinterpret_cast<LastErrorFn>(library.resolve("R208_LastError"));
+    QVERIFY(LibExit && DBSyncXE && LastError);
+    QCOMPARE(LibExit(), 0);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(QApplication::allWidgets().size(), 0);
+    QCOMPARE(QCoreApplication::instance()->findChild<QObject*>(QStringLiteral("ModuleQtTranslator")),
+             nullptr);
+    QCOMPARE(DBSyncXE(nullptr, nullptr, "SERVER NAME=embedded:/nonexistent\nUSER NAME=u\nPASSWORD=p"), 3);
+    QVERIFY2(QString::fromUtf8(LastError()).contains(QStringLiteral("LibExit")), LastError());
+    QCOMPARE(QApplication::allWidgets().size(), 0);
+    QCOMPARE(LibExit(), 0);
+    QVERIFY(library.unload());
+}
 
 void TestLoadUnload::unloadBeforeTheLoopTurnsDropsTheLoadTask() {
     QLibrary library(modulePath());
