@@ -2,7 +2,6 @@
 
 #include "platform/core/IoError.h"
 #include "platform/report/ArchiveFormat.h"
-#include "platform/report/HeapRetention.h"
 #include "platform/report/OutputFile.h"
 #include "platform/report/Report.h"
 
@@ -63,7 +62,6 @@ void ArchiveWriter::write(Report& report, const QString& fileName, int firstPage
     const int first = std::max(firstPage, 1);
     const int last = lastPage > 0 ? std::min(lastPage, count) : count;
     const Document& document = report.document();
-    const HeapRetention heap;
 
     QByteArray raw;
     {

@@ -1,7 +1,6 @@
 #include "platform/report/PdfDevice.h"
 
 #include "platform/core/IoError.h"
-#include "platform/report/HeapRetention.h"
 #include "platform/report/OutputFile.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/PagedOutput.h"
@@ -43,7 +42,6 @@ void PdfDevice::write(Report& report, const QString& fileName, int firstPage, in
     }
     OutputFile file(fileName);
     file.open();
-    const HeapRetention heap;
     try {
         writeDocument(report, file.device(), firstPage, lastPage, pages == Pages::Discard);
     } catch (...) {

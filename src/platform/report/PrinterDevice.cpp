@@ -3,7 +3,6 @@
 #include "platform/core/Error.h"
 #include "platform/core/IoError.h"
 #include "platform/report/ArchiveWriter.h"
-#include "platform/report/HeapRetention.h"
 #include "platform/report/OutputFile.h"
 #include "platform/report/PagedOutput.h"
 #include "platform/report/PdfDevice.h"
@@ -51,7 +50,6 @@ void PrinterDevice::printOnPrinter(const PrintSettings& settings) {
         throw IoError(QStringLiteral("Nenhuma impressora disponível para imprimir o relatório"));
     }
     configure(printer, settings);
-    const HeapRetention heap;
     PagedOutput::paint(report_, printer, settings.firstPage, settings.lastPage);
 }
 

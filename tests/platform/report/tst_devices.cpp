@@ -5,6 +5,7 @@
 #include "platform/core/Abort.h"
 #include "platform/core/Error.h"
 #include "platform/core/IoError.h"
+#include "platform/report/ArchiveWriter.h"
 #include "platform/report/DataText.h"
 #include "platform/report/Image.h"
 #include "platform/report/PageRenderer.h"
@@ -21,6 +22,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace r208::report;
 
@@ -68,6 +73,8 @@ private Q_SLOTS:
     void pdfCarriesTitleEmbeddedSubsetsAndNoEncryption();
     void failedExportLeavesNoFileBehind();
     void printerDeviceWritesAnArchive();
+    void writingLeavesTheHostsAllocatorAsItWas_data();
+    void writingLeavesTheHostsAllocatorAsItWas();
     void workbookGoesThroughTheReportsWriter_data();
     void workbookGoesThroughTheReportsWriter();
 
@@ -238,6 +245,44 @@ void DevicesTest::printerDeviceWritesAnArchive() {
     const QString file = dir_.filePath(QStringLiteral("printed.raf"));
     PrinterDevice(*fixture.report).print(toFile(PrintSettings::Destination::ArchiveFile, file));
     QVERIFY(QFileInfo(file).size() > 0);
+}
+
+// The module lives in its host's process: writing a file leaves the C allocator tuned as the
+// host tuned it. The host here serves blocks up to 8 MB from the heap; after the write, a block
+// of 1 MB must still come from the heap, not from a mapping of its own.
+void DevicesTest::writingLeavesTheHostsAllocatorAsItWas_data() {
+    QTest::addColumn<QString>("output");
+    QTest::newRow("PDF") << "pdf";
+    QTest::newRow("archive") << "archive";
+    QTest::newRow("printed to a PDF file") << "printer";
+}
+
+void DevicesTest::writingLeavesTheHostsAllocatorAsItWas() {
+#if defined(__GLIBC__)
+    QFETCH(QString, output);
+    constexpr int hostsMappingThreshold = 8 * 1024 * 1024;
+    QCOMPARE(mallopt(M_MMAP_THRESHOLD, hostsMappingThreshold), 1);
+    ReportFixture fixture;
+    fixture.setRows(30);
+    const QString file = dir_.filePath(QStringLiteral("allocator.") + output);
+    if (output == QLatin1String("pdf")) {
+        PdfDevice::write(*fixture.report, file);
+    } else if (output == QLatin1String("archive")) {
+        ArchiveWriter::write(*fixture.report, file);
+    } else {
+        PrinterDevice(*fixture.report).print(toFile(PrintSettings::Destination::PdfFile, file));
+    }
+    QVERIFY(QFileInfo(file).size() > 0);
+    const size_t mappedBefore = mallinfo2().hblks;
+    auto* block = static_cast<volatile char*>(std::malloc(1024 * 1024));
+    QVERIFY(block != nullptr);
+    block[0] = 1;
+    const size_t mappedAfter = mallinfo2().hblks;
+    std::free(const_cast<char*>(block));
+    QCOMPARE(mappedAfter, mappedBefore);
+#else
+    QSKIP("only the GNU C library's allocator is inspected");
+#endif
 }
 
 namespace {
