@@ -106,4 +106,19 @@ QIcon PreviewButtonImages::lastPage() {
     });
 }
 
+QIcon PreviewButtonImages::find() {
+    return drawnIcon([](QPainter& painter) {
+        // A magnifying glass over a line of text.
+        painter.setPen(QPen(kNavy, 1.5));
+        for (double y : {8.0, 12.0, 16.0}) {
+            painter.drawLine(QPointF(3, y), QPointF(14, y));
+        }
+        painter.setPen(QPen(kOutline, 2.5));
+        painter.setBrush(QColor(200, 225, 255, 180));
+        painter.drawEllipse(QPointF(15, 13), 8, 8);
+        painter.setPen(QPen(QColor(120, 82, 40), 4.5, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(21, 19), QPointF(28, 27));
+    });
+}
+
 } // namespace r208::framework

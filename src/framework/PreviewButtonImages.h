@@ -14,6 +14,7 @@ public:
     static QIcon priorPage();
     static QIcon nextPage();
     static QIcon lastPage();
+    static QIcon find();
 };
 
 } // namespace r208::framework

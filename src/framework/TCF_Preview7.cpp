@@ -157,6 +157,7 @@ TCF_Preview7::TCF_Preview7(QWidget* parent)
     buildToolBar();
     buildPopupMenu();
     buildFindBar();
+    buildKeysHelp();
     arrangeWindow();
     bindHandlers();
 }
@@ -291,9 +292,9 @@ void TCF_Preview7::buildPopupMenu() {
 
 void TCF_Preview7::buildFindBar() {
     findBar_ = new FindBar(ppViewer1, this);
-    // Not items of the context menu, whose items are fixed: keys of the window alone.
-    auto key = [this](const QString& name, const QKeySequence& shortcut, void (FindBar::*action)()) {
-        auto* item = new QAction(this);
+    auto key = [this](const QString& name, const QString& caption, const QKeySequence& shortcut,
+                      void (FindBar::*action)()) {
+        auto* item = new QAction(caption, this);
         item->setObjectName(name);
         item->setShortcut(shortcut);
         item->setShortcutContext(Qt::WindowShortcut);
@@ -302,11 +303,73 @@ void TCF_Preview7::buildFindBar() {
         // this captured by a lambda nested in another from the outer, long-gone closure.
         connect(item, &QAction::triggered, this,
                 ui::EventGuard::guarded(this, [bar = findBar_, action] { (bar->*action)(); }));
+        return item;
     };
-    key(QStringLiteral("findAction"), QKeySequence(Qt::CTRL | Qt::Key_F), &FindBar::open);
-    key(QStringLiteral("findNextAction"), QKeySequence(Qt::Key_F3), &FindBar::findNext);
-    key(QStringLiteral("findPreviousAction"), QKeySequence(Qt::SHIFT | Qt::Key_F3), &FindBar::findPrevious);
+    findAction_ = key(QStringLiteral("findAction"), QStringLiteral("Localizar..."),
+                      QKeySequence(Qt::CTRL | Qt::Key_F), &FindBar::open);
+    key(QStringLiteral("findNextAction"), QStringLiteral("Próxima ocorrência"), QKeySequence(Qt::Key_F3),
+        &FindBar::findNext);
+    key(QStringLiteral("findPreviousAction"), QStringLiteral("Ocorrência anterior"),
+        QKeySequence(Qt::SHIFT | Qt::Key_F3), &FindBar::findPrevious);
     connect(findBar_, &FindBar::closed, this, [this] { NumEdit1->setFocus(Qt::OtherFocusReason); });
+
+    // The menu shows the key beside the item, the button's hint names it.
+    PopupMenu1->insertAction(N3, findAction_);
+    findButton_ =
+        toolBarButton(Panel4, QStringLiteral("findButton"), QStringLiteral("Localizar"),
+                      QStringLiteral("Localizar no relatório (Ctrl+F)"), PreviewButtonImages::find(), 0);
+    findButton_->move(Panel3->geometry().right() + 4, 0);
+    connect(findButton_, &QToolButton::clicked, findAction_, &QAction::trigger);
+}
+
+void TCF_Preview7::buildKeysHelp() {
+    keysHelpAction_ = new QAction(QStringLiteral("Teclas de atalho..."), this);
+    keysHelpAction_->setObjectName(QStringLiteral("keysHelpAction"));
+    keysHelpAction_->setShortcut(QKeySequence(Qt::Key_F1));
+    keysHelpAction_->setShortcutContext(Qt::WindowShortcut);
+    addAction(keysHelpAction_);
+    PopupMenu1->insertAction(N3, keysHelpAction_);
+    connect(keysHelpAction_, &QAction::triggered, this,
+            ui::EventGuard::guarded(this, [this] { showKeysHelp(); }));
+}
+
+QString TCF_Preview7::keysHelpText() {
+    struct Key {
+        const char* keys;
+        const char* does;
+    };
+    // clang-format off
+    static constexpr std::array<Key, 17> keys{{
+        {"Ctrl+P", "Imprimir ou gravar em arquivo"},
+        {"Esc", "Fechar a janela; durante uma impressão ou exportação, cancelá-la"},
+        {"Ctrl+G", "Ir para a caixa de página"},
+        {"Enter (na caixa de página)", "Ir para a página digitada"},
+        {"Page Up / Page Down", "Rolar a página; no topo ou no fim, ir para a página anterior ou a próxima"},
+        {"Home / End", "Ir ao topo ou ao fim da página"},
+        {"Ctrl+Home / Ctrl+End", "Ir para a primeira ou a última página"},
+        {"Setas", "Rolar a página"},
+        {"Ctrl+Z", "Ir para a lista de zoom"},
+        {"Ctrl+roda do mouse", "Aumentar ou diminuir o zoom"},
+        {"Duplo clique na página", "Alternar entre \"Largura da Página\" e \"100%\""},
+        {"Roda do mouse", "Rolar a página; no topo ou no fim, mudar de página"},
+        {"Ctrl+F", "Localizar no relatório"},
+        {"F3 / Enter (na busca)", "Próxima ocorrência"},
+        {"Shift+F3 / Shift+Enter (na busca)", "Ocorrência anterior"},
+        {"Esc (na busca)", "Fechar a barra de busca"},
+        {"F1", "Mostrar estas teclas"},
+    }};
+    // clang-format on
+    QString rows;
+    for (const Key& key : keys) {
+        rows += QStringLiteral("<tr><td><b>%1</b></td><td>&nbsp;&nbsp;%2</td></tr>")
+                    .arg(QString::fromUtf8(key.keys).toHtmlEscaped(),
+                         QString::fromUtf8(key.does).toHtmlEscaped());
+    }
+    return QStringLiteral("<p>Teclas da visualização:</p><table>%1</table>").arg(rows);
+}
+
+void TCF_Preview7::showKeysHelp() {
+    ui::MessageBoxes::information(this, keysHelpText());
 }
 
 void TCF_Preview7::arrangeWindow() {
@@ -370,6 +433,7 @@ void TCF_Preview7::bindHandlers() {
             [this](int direction) { ui::EventGuard::run(this, [this, direction] { stepZoom(direction); }); });
     connect(ppViewer1, &report::Viewer::pageDoubleClicked, this,
             ui::EventGuard::guarded(this, [this] { toggleZoom(); }));
+    connect(ppViewer1, &report::Viewer::printingChanged, this, &TCF_Preview7::printingChanged);
     // Pages generated in the background fail outside any handler: show the error as the
     // guard would, and keep the window open.
     connect(ppViewer1, &report::Viewer::generationFailed, this,
@@ -438,6 +502,12 @@ void TCF_Preview7::closeEvent(QCloseEvent* event) {
     // Closing stops a print or export that is running; its file is not left half-written.
     ppViewer1->cancelPrint();
     QDialog::closeEvent(event);
+}
+
+void TCF_Preview7::printingChanged(bool printing) {
+    // One print at a time: a second one asked for meanwhile would have nothing to go to.
+    B_Imprime->setEnabled(!printing);
+    Imprime1->setEnabled(!printing);
 }
 
 void TCF_Preview7::applyZoomItem(int index) {
@@ -612,6 +682,10 @@ void TCF_Preview7::B_ImprimeClick(QObject* /*Sender*/) {
     if (!report) {
         return;
     }
+    if (ppViewer1->isPrinting()) {
+        ui::MessageBoxes::warning(this, report::Viewer::printRunningMessage());
+        return;
+    }
     ppViewer1->cancelGeneration();
     // While the rest of the pages are generated and printed; the print dialog shows the arrow.
     const ui::WaitCursor wait;
@@ -637,6 +711,11 @@ void TCF_Preview7::Zoom1Click(QObject* /*Sender*/) {
 }
 
 void TCF_Preview7::Sair1Click(QObject* /*Sender*/) {
+    if (ppViewer1->isPrinting()) {
+        // Esc stops the print or export alone; the pages stay to be looked at.
+        ppViewer1->cancelPrint();
+        return;
+    }
     B_Sair->click();
 }
 

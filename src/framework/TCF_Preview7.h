@@ -83,9 +83,17 @@ public:
     void done(int result) override;
 
     // Beyond the keys and controls above: a find bar under the tool bar (Ctrl+F, F3 and
-    // Shift+F3), Ctrl+wheel through the zoom list, a double-click between page width and
-    // 100 %, and cancelling a running print or export by closing.
+    // Shift+F3, also the "Localizar" button and menu item), Ctrl+wheel through the zoom list,
+    // a double-click between page width and 100 %, F1 for the keys and what they do, and
+    // Esc cancelling a running print or export (the window stays open on its page; closing
+    // the window cancels it too). The print button and menu item are disabled meanwhile.
     FindBar* findBar() const { return findBar_; }
+    QToolButton* findButton() const { return findButton_; }
+    QAction* findMenuItem() const { return findAction_; }
+    QAction* keysHelpMenuItem() const { return keysHelpAction_; }
+    // The text F1 shows: every key of the window and what it does.
+    static QString keysHelpText();
+    void showKeysHelp();
     // Steps the zoom list to the next larger (+1) or smaller (-1) percentage item.
     void stepZoom(int direction);
     // "Largura da Página" <-> "100%".
@@ -114,10 +122,15 @@ private:
     void endShowing();
     void showShownPage();
     void buildFindBar();
+    void buildKeysHelp();
     void applyZoomItem(int index);
+    void printingChanged(bool printing);
 
     QFrame* toolBarEdge_ = nullptr;
     FindBar* findBar_ = nullptr;
+    QToolButton* findButton_ = nullptr;
+    QAction* findAction_ = nullptr;
+    QAction* keysHelpAction_ = nullptr;
     // The report has been generated into the viewer during the current showing.
     bool Executed = false;
 };

@@ -5,12 +5,15 @@
 #include "framework/PrintDialog.h"
 #include "framework/TCF_Preview7.h"
 #include "framework/TNumEdit.h"
+#include "platform/core/IoError.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/report/PrinterDevice.h"
 #include "platform/report/Viewer.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/ModuleApplication.h"
 #include "platform/ui/WaitCursor.h"
+
+#include "platform/ui/ModalMessageCatcher.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -68,6 +72,10 @@ private Q_SLOTS:
     void screenshotOfThePortuguesePrintDialog();
     void exportShowsProgressAndCancelLeavesNoFile_data();
     void exportShowsProgressAndCancelLeavesNoFile();
+    void aSecondPrintWhileOneRunsIsRefused();
+    void findBarFromTheButtonAndTheMenu_data();
+    void findBarFromTheButtonAndTheMenu();
+    void f1ShowsTheKeys();
 
 private:
     void runShowing(const std::function<void()>& scenario, bool waitForAllPages = true);
@@ -421,15 +429,47 @@ void PreviewComfortsTest::exportShowsProgressAndCancelLeavesNoFile_data() {
     QTest::newRow("PDF, to the end") << pdf << "";
     QTest::newRow("PDF, Esc at page 3") << pdf << "Esc";
     QTest::newRow("PDF, window closed at page 3") << pdf << "close";
+    const int workbook = int(report::PrintSettings::Destination::WorkbookFile);
     QTest::newRow("archive, to the end") << archive << "";
     QTest::newRow("archive, Esc at page 3") << archive << "Esc";
+    QTest::newRow("workbook, to the end") << workbook << "";
+    QTest::newRow("workbook, Esc at row 3") << workbook << "Esc";
+    QTest::newRow("workbook, window closed at row 3") << workbook << "close";
 }
+
+namespace {
+
+// A workbook writer for the fixture's rows: a line per row, the progress counted per row as
+// the report's own writer counts it.
+void setRowWriter(ReportFixture& fixture) {
+    report::Report* target = fixture.report.get();
+    const int rows = fixture.dataSet.recordCount();
+    target->setWorkbookWriter([target, rows](const QString& temporaryName, const QString&) {
+        QFile out(temporaryName);
+        if (!out.open(QIODevice::WriteOnly)) {
+            throw IoError(QStringLiteral("cannot write"));
+        }
+        for (int row = 1; row <= rows; ++row) {
+            out.write(QByteArray::number(row) + '\n');
+            target->reportProgress(report::Report::Stage::WritingRows, row, rows);
+        }
+    });
+}
+
+} // namespace
 
 void PreviewComfortsTest::exportShowsProgressAndCancelLeavesNoFile() {
     QFETCH(int, destination);
     QFETCH(QString, cancel);
     fixture_.setRows(24 * ReportFixture::rowsPerPage);
     const int pages = fixture_.report->pageCount();
+    const bool rows = destination == int(report::PrintSettings::Destination::WorkbookFile);
+    const int units = rows ? fixture_.dataSet.recordCount() : pages;
+    const QString progress =
+        rows ? QStringLiteral("Exportando linha %1 de %2") : QStringLiteral("Exportando página %1 de %2");
+    if (rows) {
+        setRowWriter(fixture_);
+    }
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("Relatorio.out"));
     int cursorBeforeDialog = -1;
@@ -446,8 +486,7 @@ void PreviewComfortsTest::exportShowsProgressAndCancelLeavesNoFile() {
     bool cancelAsked = false;
     connect(viewer_, &Viewer::statusChanged, this, [&](const QString& status) {
         statuses << status;
-        if (!cancel.isEmpty() && !cancelAsked &&
-            status == QStringLiteral("Exportando página 3 de %1").arg(pages)) {
+        if (!cancel.isEmpty() && !cancelAsked && status == progress.arg(3).arg(units)) {
             cancelAsked = true;
             // As the user would: an event the window handles while the pages go out.
             QTimer::singleShot(0, window_.get(), [&] {
@@ -459,26 +498,133 @@ void PreviewComfortsTest::exportShowsProgressAndCancelLeavesNoFile() {
             });
         }
     });
+    bool openAfterEsc = false;
+    bool exportedAgain = false;
     runShowing([&] {
+        viewer_->gotoPage(2);
         QTest::mouseClick(window_->B_Imprime, Qt::LeftButton);
         QCOMPARE(ui::WaitCursor::activeCount(), 0);
+        if (cancel != QLatin1String("Esc")) {
+            return;
+        }
+        // Esc stopped the export alone: the window is still open on its page, ready to print.
+        openAfterEsc =
+            window_->isVisible() && viewer_->absolutePageNo() == 2 && window_->B_Imprime->isEnabled();
+        QVERIFY(!QFile::exists(file));
+        // The next export is not cancelled by the one before.
+        statuses.clear();
+        QTest::mouseClick(window_->B_Imprime, Qt::LeftButton);
+        exportedAgain = statuses.contains(progress.arg(units).arg(units)) && QFile::exists(file);
     });
-    QVERIFY2(statuses.contains(QStringLiteral("Exportando página 1 de %1").arg(pages)),
-             qPrintable(statuses.join(u'|')));
+    QVERIFY2(statuses.contains(progress.arg(1).arg(units)), qPrintable(statuses.join(u'|')));
     QVERIFY(!viewer_->isPrinting());
     QCOMPARE(cursorBeforeDialog, int(Qt::WaitCursor));
     if (cancel.isEmpty()) {
-        QVERIFY(statuses.contains(QStringLiteral("Exportando página %1 de %1").arg(pages)));
+        QVERIFY(statuses.contains(progress.arg(units).arg(units)));
         QVERIFY(QFile::exists(file));
         return;
     }
     QVERIFY(cancelAsked);
-    QVERIFY(!statuses.contains(QStringLiteral("Exportando página %1 de %1").arg(pages)));
+    if (cancel == QLatin1String("Esc")) {
+        QVERIFY(openAfterEsc);
+        QVERIFY2(exportedAgain, qPrintable(statuses.join(u'|')));
+        return;
+    }
+    QVERIFY(!statuses.contains(progress.arg(units).arg(units)));
     // The window then closes and lets its pages go, which clears the status line.
     QVERIFY2(statuses.contains(QStringLiteral("Impressão cancelada")), qPrintable(statuses.join(u'|')));
     // Nothing half-written is left, not even the temporary file beside it.
     QVERIFY(!QFile::exists(file));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void PreviewComfortsTest::aSecondPrintWhileOneRunsIsRefused() {
+    fixture_.setRows(24 * ReportFixture::rowsPerPage);
+    const int pages = fixture_.report->pageCount();
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Relatorio.pdf"));
+    int dialogs = 0;
+    framework::PrintDialog::setHandler([&](report::PrintSettings& settings, int) {
+        ++dialogs;
+        settings.destination = report::PrintSettings::Destination::PdfFile;
+        settings.fileName = file;
+        return true;
+    });
+    test::ModalMessageCatcher messages;
+    bool printDisabled = false;
+    bool menuItemDisabled = false;
+    bool asked = false;
+    connect(viewer_, &Viewer::statusChanged, this, [&](const QString& status) {
+        if (asked || status != QStringLiteral("Exportando página 3 de %1").arg(pages)) {
+            return;
+        }
+        asked = true;
+        printDisabled = !window_->B_Imprime->isEnabled();
+        menuItemDisabled = !window_->Imprime1->isEnabled();
+        // Ctrl+P, and the handler reached by any other way, while the first one runs.
+        QTest::keyClick(window_->NumEdit1, Qt::Key_P, Qt::ControlModifier);
+        window_->B_ImprimeClick(window_->B_Imprime);
+    });
+    runShowing([&] { QTest::mouseClick(window_->B_Imprime, Qt::LeftButton); });
+    QVERIFY(asked);
+    QVERIFY(printDisabled);
+    QVERIFY(menuItemDisabled);
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(messages.texts, QStringList{Viewer::printRunningMessage()});
+    // The first one went on to its end.
+    QVERIFY(QFile::exists(file));
+    QVERIFY(window_->B_Imprime->isEnabled());
+    QVERIFY(window_->Imprime1->isEnabled());
+}
+
+void PreviewComfortsTest::findBarFromTheButtonAndTheMenu_data() {
+    QTest::addColumn<QString>("way");
+    QTest::newRow("tool button") << "button";
+    QTest::newRow("pop-up menu") << "menu";
+    QTest::newRow("Ctrl+F") << "key";
+}
+
+void PreviewComfortsTest::findBarFromTheButtonAndTheMenu() {
+    QFETCH(QString, way);
+    runShowing([&] {
+        QToolButton* button = window_->findButton();
+        QVERIFY(button && button->isVisible());
+        QCOMPARE(button->text(), QStringLiteral("Localizar"));
+        QVERIFY(button->toolTip().contains(QStringLiteral("Ctrl+F")));
+        QAction* item = window_->findMenuItem();
+        QVERIFY(window_->PopupMenu1->actions().contains(item));
+        // The menu shows the key beside the item.
+        QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+        QVERIFY(!window_->findBar()->isVisible());
+        if (way == QLatin1String("button")) {
+            QTest::mouseClick(button, Qt::LeftButton);
+        } else if (way == QLatin1String("menu")) {
+            window_->PopupMenu1->popup(window_->mapToGlobal(QPoint(200, 200)));
+            QVERIFY(QTest::qWaitForWindowExposed(window_->PopupMenu1));
+            QTest::mouseClick(window_->PopupMenu1, Qt::LeftButton, {},
+                              window_->PopupMenu1->actionGeometry(item).center());
+        } else {
+            QTest::keyClick(window_->NumEdit1, Qt::Key_F, Qt::ControlModifier);
+        }
+        QTRY_VERIFY(window_->findBar()->isVisible());
+        QTRY_VERIFY(window_->findBar()->wordBox()->hasFocus());
+    });
+}
+
+void PreviewComfortsTest::f1ShowsTheKeys() {
+    test::ModalMessageCatcher messages;
+    runShowing([&] {
+        QTest::keyClick(window_->NumEdit1, Qt::Key_F1);
+        QTRY_COMPARE(messages.texts.size(), 1);
+        QVERIFY(window_->isVisible());
+        QVERIFY(window_->PopupMenu1->actions().contains(window_->keysHelpMenuItem()));
+        QCOMPARE(window_->keysHelpMenuItem()->shortcut(), QKeySequence(Qt::Key_F1));
+    });
+    const QString text = messages.texts.value(0);
+    for (const char* key : {"Ctrl+P", "Esc", "Ctrl+G", "Ctrl+Z", "Ctrl+F", "F3", "Shift+F3", "Page Up",
+                            "Ctrl+Home", "Ctrl+End", "Ctrl+roda do mouse", "F1"}) {
+        QVERIFY2(text.contains(QLatin1String(key)), key);
+    }
 }
 
 QTEST_MAIN(PreviewComfortsTest)

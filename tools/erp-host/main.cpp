@@ -3,6 +3,8 @@
 #include "HostWindow.h"
 #include "ModuleLibrary.h"
 
+#include "platform/core/PlatformPaths.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
@@ -10,6 +12,7 @@
 #include <QTimer>
 
 int main(int argc, char** argv) {
+    r208::PlatformPaths::provideRuntimeFolder();
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("ERP host for the R208 module"));

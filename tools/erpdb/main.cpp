@@ -1,5 +1,7 @@
 #include "ErpdbCommand.h"
 
+#include "platform/core/PlatformPaths.h"
+
 #include <QCoreApplication>
 #include <QTextStream>
 
@@ -7,6 +9,7 @@
 
 int main(int argc, char* argv[]) {
     // A core application gives Qt its argument decoding; QImage needs no display.
+    r208::PlatformPaths::provideRuntimeFolder();
     QCoreApplication application(argc, argv);
     QTextStream in(stdin);
     QTextStream out(stdout);

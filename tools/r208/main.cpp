@@ -1,6 +1,8 @@
 #include "r208/ReportCommand.h"
 #include "r208/TerminalProgress.h"
 
+#include "platform/core/PlatformPaths.h"
+
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -24,6 +26,7 @@ bool drawsPages(int argc, char* argv[]) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    r208::PlatformPaths::provideRuntimeFolder();
     std::unique_ptr<QCoreApplication> application;
     if (drawsPages(argc, argv)) {
         // The command shows no window, so it needs no display either.

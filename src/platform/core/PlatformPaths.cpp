@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -9,6 +10,11 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace r208 {
@@ -70,6 +76,31 @@ QString PlatformPaths::outputFolder() {
         return documents;
     }
     return QDir::homePath();
+}
+
+void PlatformPaths::provideRuntimeFolder() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        return;
+    }
+    const uid_t user = geteuid();
+    const passwd* account = getpwuid(user);
+    const QByteArray userName =
+        account && account->pw_name ? QByteArray(account->pw_name) : QByteArray::number(user);
+    // The name Qt itself falls back to, so the two agree whichever comes first.
+    const QByteArray folder = QFile::encodeName(QDir::tempPath()) + "/runtime-" + userName;
+    if (mkdir(folder.constData(), 0700) != 0 && errno != EEXIST) {
+        return;
+    }
+    struct stat info {};
+    if (lstat(folder.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != user) {
+        return; // not ours to use: Qt's own warning says so
+    }
+    if ((info.st_mode & 07777) != 0700 && chmod(folder.constData(), 0700) != 0) {
+        return;
+    }
+    qputenv("XDG_RUNTIME_DIR", folder);
+#endif
 }
 
 void PlatformPaths::overrideHostExecutableFolder(const QString& folder) {

@@ -19,6 +19,13 @@ public:
     // is missing (a fresh account has none yet); the home folder when it cannot be.
     static QString outputFolder();
 
+    // Where the session gave the process no runtime folder (XDG_RUNTIME_DIR unset: a
+    // container, a cron job, a login without a session manager), provides the one Qt would
+    // fall back to, private to the user, so that Qt does not warn about it on every run.
+    // Call before the application object exists. Does nothing elsewhere than on Linux and
+    // the other XDG systems, or when the folder belongs to another user.
+    static void provideRuntimeFolder();
+
     // Tests point the host folder elsewhere; an empty text restores the real one.
     static void overrideHostExecutableFolder(const QString& folder);
 };

@@ -215,11 +215,16 @@ void Viewer::setStatus(const QString& status) {
 }
 
 void Viewer::print(const PrintSettings& settings) {
-    if (!report_ || printing_) {
+    if (!report_) {
         return;
+    }
+    if (printing_) {
+        // Events are handled while pages go out, so a second request can come in meanwhile.
+        throw Error(printRunningMessage());
     }
     cancelGeneration();
     printing_ = true;
+    // Each print starts uncancelled, whatever became of the one before.
     printCancelled_ = false;
     report_->setDevice(Report::Device::Printer);
     struct Restore {
@@ -227,12 +232,15 @@ void Viewer::print(const PrintSettings& settings) {
         QPointer<Report> report;
         ~Restore() {
             viewer.printing_ = false;
+            viewer.printCancelled_ = false;
             if (report) {
                 report->setProgressHandler({});
                 report->setDevice(Report::Device::Screen);
             }
+            Q_EMIT viewer.printingChanged(false);
         }
     } restore{*this, report_};
+    Q_EMIT printingChanged(true);
     report_->setProgressHandler([this](Report::Stage stage, int page, int pageCount) {
         showOutputProgress(static_cast<int>(stage), page, pageCount);
         // The window stays responsive: paging, zoom and closing work while pages go out.
@@ -251,6 +259,11 @@ void Viewer::print(const PrintSettings& settings) {
         throw;
     }
     updateIdleStatus();
+}
+
+QString Viewer::printRunningMessage() {
+    return QStringLiteral("Já há uma impressão ou exportação do relatório em andamento. "
+                          "Aguarde o fim dela ou cancele-a com Esc.");
 }
 
 void Viewer::cancelPrint() {

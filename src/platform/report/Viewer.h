@@ -50,8 +50,10 @@ public:
     // Sends the report's pages to the printer as the settings say, and the report back to
     // the screen device. While it prints or writes a file the status line counts the pages
     // and the window keeps handling events; cancelPrint() stops it at the next page, leaving
-    // no file behind, and print() then raises the silent abort.
+    // no file behind, and print() then raises the silent abort. A print asked for while one
+    // runs is refused with printRunningMessage().
     void print(const PrintSettings& settings);
+    static QString printRunningMessage();
     bool isPrinting() const noexcept { return printing_; }
     void cancelPrint();
 
@@ -87,6 +89,8 @@ Q_SIGNALS:
     void zoomStepRequested(int direction);
     // A double-click on the page area.
     void pageDoubleClicked();
+    // A print or export started (true) or ended, done or not (false).
+    void printingChanged(bool printing);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

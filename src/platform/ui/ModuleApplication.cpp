@@ -1,5 +1,7 @@
 #include "platform/ui/ModuleApplication.h"
 
+#include "platform/core/PlatformPaths.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -65,6 +67,7 @@ ModuleApplication::~ModuleApplication() {
 
 void ModuleApplication::ensureApplication() {
     if (!QCoreApplication::instance()) {
+        PlatformPaths::provideRuntimeFolder();
         new QApplication(applicationArgc, applicationArgv);
     }
 }

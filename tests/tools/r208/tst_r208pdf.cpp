@@ -53,6 +53,7 @@ private Q_SLOTS:
     void noRowsGiveOneBlankPage();
     void errors_data();
     void errors();
+    void noRuntimeFolderWarningWithoutASession();
 
 private:
     Outcome run(const QStringList& arguments, const QString& rolePassword) const;
@@ -210,6 +211,25 @@ void TestR208Pdf::errors() {
     QCOMPARE(outcome.exitCode, exitCode);
     QVERIFY2(outcome.err.contains(message), qPrintable(outcome.err));
     QVERIFY(outcome.out.isEmpty());
+}
+
+void TestR208Pdf::noRuntimeFolderWarningWithoutASession() {
+    // As from cron or a container: no runtime folder set by a session manager.
+    QTemporaryDir temporary;
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+    environment.insert(QStringLiteral("TALIX_ROLE_PASSWORD"), fixture_->rolePassword());
+    process.setProcessEnvironment(environment);
+    const QString pdf = files_.filePath(QStringLiteral("runtime.pdf"));
+    process.start(qEnvironmentVariable("R208_BINARY_DIR") + QStringLiteral("/tools/r208/r208"),
+                  fixtureRun({"--pdf", pdf}));
+    QVERIFY(process.waitForFinished(60000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY2(!err.contains(QLatin1String("XDG_RUNTIME_DIR")), qPrintable(err));
+    QCOMPARE(pdfPageCount(pdf), 1);
 }
 
 QTEST_MAIN(TestR208Pdf)
