@@ -456,9 +456,11 @@ void Preview7Test::contextMenuIsThePopupMenu() {
                                         : action->text() + QLatin1Char('|') +
                                               action->shortcut().toString(QKeySequence::PortableText));
     }
-    QCOMPARE(items, QStringList({QStringLiteral("Imprime|Ctrl+P"), QStringLiteral("-"),
-                                 QStringLiteral("Ir para página ...|Ctrl+G"), QStringLiteral("Zoom|Ctrl+Z"),
-                                 QStringLiteral("-"), QStringLiteral("Sair|Esc")}));
+    QCOMPARE(items,
+             QStringList({QStringLiteral("Imprime|Ctrl+P"), QStringLiteral("-"),
+                          QStringLiteral("Ir para página ...|Ctrl+G"), QStringLiteral("Zoom|Ctrl+Z"),
+                          QStringLiteral("Localizar...|Ctrl+F"), QStringLiteral("Teclas de atalho...|F1"),
+                          QStringLiteral("-"), QStringLiteral("Sair|Esc")}));
     QStringList zoomTexts;
     for (int i = 0; i < window_->AdrockComboBox1->count(); ++i) {
         zoomTexts << window_->AdrockComboBox1->itemText(i);
