@@ -13,6 +13,64 @@ namespace {
     throw DatabaseError(QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(message), code);
 }
 
+// SQLite's other messages by the Oracle error that says the same; what has no counterpart is
+// an internal error, still with an ORA code (a caller tells Oracle's errors by that code).
+struct OracleCounterpart {
+    const char* sqliteText;
+    int code;
+    const char* oracleText;
+};
+
+const OracleCounterpart counterparts[] = {
+    {"UNIQUE constraint failed", 1, "unique constraint violated"},
+    {"PRIMARY KEY constraint failed", 1, "unique constraint violated"},
+    {"NOT NULL constraint failed", 1400, "cannot insert NULL"},
+    {"CHECK constraint failed", 2290, "check constraint violated"},
+    {"FOREIGN KEY constraint failed", 2291, "integrity constraint violated - parent key not found"},
+    {"misuse of aggregate", 934, "group function is not allowed here"},
+    {"aggregate functions are not allowed", 934, "group function is not allowed here"},
+    {"misuse of window function", 30483, "window functions are not allowed here"},
+    {"database is locked", 54, "resource busy and acquire with NOWAIT specified or timeout expired"},
+    {"database table is locked", 54, "resource busy and acquire with NOWAIT specified or timeout expired"},
+    {"interrupted", 1013, "user requested cancel of current operation"},
+    {"disk I/O error", 1115, "IO error reading block from file"},
+    {"database or disk is full", 1653, "unable to extend table: the disk is full"},
+    {"unable to open database", 1157, "cannot identify/lock data file"},
+    {"file is not a database", 1157, "cannot identify/lock data file"},
+    {"database disk image is malformed", 1578, "ORACLE data block corrupted"},
+    {"already exists", 955, "name is already used by an existing object"},
+    {"ORDER BY term out of range", 1785, "ORDER BY item must be the number of a SELECT-list expression"},
+    {"do not have the same number of result columns", 1789,
+     "query block has incorrect number of result columns"},
+    {"wrong number of arguments", 909, "invalid number of arguments"},
+    {"sub-select returns", 913, "too many values"},
+    {"row value misused", 920, "invalid relational operator"},
+    {"integer overflow", 1426, "numeric overflow"},
+    {"string or blob too big", 1489, "result of string concatenation is too long"},
+    {"too many SQL variables", 939, "too many arguments for function"},
+    {"Expression tree is too large", 1000, "statement too complex"},
+    {"parser stack overflow", 1000, "statement too complex"},
+    {"out of memory", 4030, "out of process memory"},
+};
+
+int oracleCodeFor(const QString& sqliteMessage) {
+    for (const OracleCounterpart& counterpart : counterparts) {
+        if (sqliteMessage.contains(QLatin1String(counterpart.sqliteText))) {
+            return counterpart.code;
+        }
+    }
+    return 600;
+}
+
+QString oracleTextFor(const QString& sqliteMessage) {
+    for (const OracleCounterpart& counterpart : counterparts) {
+        if (sqliteMessage.contains(QLatin1String(counterpart.sqliteText))) {
+            return QString::fromLatin1(counterpart.oracleText);
+        }
+    }
+    return QStringLiteral("internal error code, arguments: [embedded engine]");
+}
+
 } // namespace
 
 void EmbeddedGate::install(sqlite3* db, bool administrative, const EmbeddedCatalog& catalog,
@@ -61,7 +119,8 @@ void EmbeddedGate::raise(const QString& sqliteMessage) {
         sqliteMessage.contains(QLatin1String("incomplete input"))) {
         fail(900, QStringLiteral("invalid SQL statement (%1)").arg(sqliteMessage));
     }
-    throw DatabaseError(QStringLiteral("Embedded database error: %1").arg(sqliteMessage));
+    fail(oracleCodeFor(sqliteMessage),
+         QStringLiteral("%1 (%2)").arg(oracleTextFor(sqliteMessage), sqliteMessage));
 }
 
 int EmbeddedGate::authorize(void* data, int action, const char* first, const char*, const char* database,

@@ -83,6 +83,49 @@ bool isReserved(const Token& token) {
     return token.kind == Token::Kind::Word && words.contains(token.upper);
 }
 
+// Oracle clauses and operators the embedded engine does not run, by the word that opens them.
+// Met where an alias or the end of a clause would be, such a word is refused as unimplemented
+// (ORA-03001 naming the feature) instead of being read as a name.
+QString unsupportedFeature(const Token& token) {
+    static const QHash<QString, QString> features = {
+        {QStringLiteral("OVER"), QStringLiteral("analytic functions (OVER)")},
+        {QStringLiteral("WITHIN"), QStringLiteral("WITHIN GROUP")},
+        {QStringLiteral("KEEP"), QStringLiteral("KEEP (DENSE_RANK FIRST/LAST)")},
+        {QStringLiteral("PIVOT"), QStringLiteral("PIVOT")},
+        {QStringLiteral("UNPIVOT"), QStringLiteral("UNPIVOT")},
+        {QStringLiteral("MODEL"), QStringLiteral("MODEL")},
+        {QStringLiteral("MATCH_RECOGNIZE"), QStringLiteral("MATCH_RECOGNIZE")},
+        {QStringLiteral("CONNECT"), QStringLiteral("CONNECT BY hierarchical queries")},
+        {QStringLiteral("START"), QStringLiteral("CONNECT BY hierarchical queries (START WITH)")},
+        {QStringLiteral("CONNECT_BY_ROOT"), QStringLiteral("CONNECT_BY_ROOT")},
+        {QStringLiteral("SIBLINGS"), QStringLiteral("ORDER SIBLINGS BY")},
+        {QStringLiteral("FOR"), QStringLiteral("FOR UPDATE")},
+        {QStringLiteral("FETCH"), QStringLiteral("FETCH FIRST row limiting")},
+        {QStringLiteral("OFFSET"), QStringLiteral("OFFSET row limiting")},
+        {QStringLiteral("SAMPLE"), QStringLiteral("SAMPLE")},
+        {QStringLiteral("PARTITION"), QStringLiteral("partition-extended table names")},
+        {QStringLiteral("SUBPARTITION"), QStringLiteral("partition-extended table names")},
+        {QStringLiteral("VERSIONS"), QStringLiteral("flashback queries (VERSIONS)")},
+        {QStringLiteral("LATERAL"), QStringLiteral("LATERAL inline views")},
+        {QStringLiteral("APPLY"), QStringLiteral("CROSS/OUTER APPLY")},
+        {QStringLiteral("SETS"), QStringLiteral("GROUPING SETS")},
+        {QStringLiteral("MULTISET"), QStringLiteral("MULTISET operators")},
+        {QStringLiteral("RETURNING"), QStringLiteral("RETURNING")},
+        {QStringLiteral("NEXTVAL"), QStringLiteral("sequences (NEXTVAL)")},
+        {QStringLiteral("CURRVAL"), QStringLiteral("sequences (CURRVAL)")},
+    };
+    if (token.kind != Token::Kind::Word) {
+        return {};
+    }
+    return features.value(token.upper);
+}
+
+// Whether a token may follow a select-list item's alias: the next item or the list's end.
+bool endsSelectItem(const Token& token) {
+    return token.isSymbol(",") || token.isWord("FROM") || token.isWord("INTO") ||
+           token.kind == Token::Kind::End;
+}
+
 class Parser : public NlsSlots {
 public:
     Parser(const std::vector<Token>& tokens, const EmbeddedCatalog& catalog, Translation& out,
@@ -94,6 +137,7 @@ public:
         , context_(context) {}
 
     void statement() {
+        refuseUnsupportedStatement();
         if (peek().isWord("SELECT") || (peek().isSymbol("(") && startsQuery(1))) {
             out_.kind = Translation::Kind::Query;
             out_.text = query();
@@ -113,6 +157,36 @@ public:
     }
 
 private:
+    // Statements Oracle has and the engine does not run; anything else that is no query, block
+    // or SET ROLE goes to SQLite as it is (writes and DDL of administrative connections).
+    void refuseUnsupportedStatement() const {
+        for (const Token& token : tokens_) {
+            if (token.isWord("NEXTVAL") || token.isWord("CURRVAL")) {
+                unimplemented(QStringLiteral("sequences (%1)").arg(token.upper));
+            }
+        }
+        const Token& first = peek();
+        static const QHash<QString, QString> verbs = {
+            {QStringLiteral("WITH"), QStringLiteral("WITH subquery factoring")},
+            {QStringLiteral("MERGE"), QStringLiteral("MERGE")},
+            {QStringLiteral("DECLARE"), QStringLiteral("anonymous PL/SQL blocks with declarations")},
+            {QStringLiteral("CALL"), QStringLiteral("CALL")},
+            {QStringLiteral("EXPLAIN"), QStringLiteral("EXPLAIN PLAN")},
+            {QStringLiteral("LOCK"), QStringLiteral("LOCK TABLE")},
+            {QStringLiteral("TRUNCATE"), QStringLiteral("TRUNCATE")},
+            {QStringLiteral("FLASHBACK"), QStringLiteral("FLASHBACK")},
+            {QStringLiteral("PURGE"), QStringLiteral("PURGE")},
+        };
+        if (first.kind == Token::Kind::Word && verbs.contains(first.upper)) {
+            unimplemented(verbs.value(first.upper));
+        }
+        if ((first.isWord("CREATE") || first.isWord("ALTER") || first.isWord("DROP")) &&
+            std::any_of(tokens_.begin(), tokens_.begin() + std::min<size_t>(tokens_.size(), 6),
+                        [](const Token& t) { return t.isWord("SEQUENCE"); })) {
+            unimplemented(QStringLiteral("sequences"));
+        }
+    }
+
     // ---- tokens
     const Token& peek(size_t ahead = 0) const {
         const size_t index = std::min(pos_ + ahead, tokens_.size() - 1);
@@ -143,6 +217,10 @@ private:
                                  const QString& what = QStringLiteral("SQL command not properly ended")) {
         if (peek().kind == Token::Kind::End) {
             fail(921, QStringLiteral("unexpected end of SQL command"));
+        }
+        const QString feature = unsupportedFeature(peek());
+        if (!feature.isEmpty()) {
+            unimplemented(QStringLiteral("%1 (at position %2)").arg(feature).arg(peek().position + 1));
         }
         fail(code, QStringLiteral("%1 at position %2").arg(what).arg(peek().position + 1));
     }
@@ -220,6 +298,8 @@ private:
 
     QString query() {
         enterNesting();
+        const bool outerInAggregate = inAggregate_;
+        inAggregate_ = false;
         std::vector<Member> members{compoundMember()};
         const std::shared_ptr<const ColumnList> columns = resultColumns_;
         QStringList operators;
@@ -248,6 +328,7 @@ private:
             text += orderBy();
         }
         resultColumns_ = columns;
+        inAggregate_ = outerInAggregate;
         --depth_;
         return text;
     }
@@ -376,6 +457,7 @@ private:
             selectList({}, false); // for the error where the list ends
             expectWord("FROM");
         }
+        const size_t fromStart = pos_;
         expectWord("FROM");
         const std::vector<FromItem> from = fromList();
         scopes_.push_back(sourcesOf(from));
@@ -409,6 +491,11 @@ private:
         const bool outerJoined = std::any_of(conditions.begin(), conditions.end(),
                                              [](const Condition& c) { return !c.outerTables.isEmpty(); });
         const SelectList list = selectList(scopes_.back(), outerJoined);
+        // The list read again must end where FROM was found: a token it left over would
+        // otherwise vanish from the statement.
+        if (pos_ != fromStart) {
+            unexpected(923, QStringLiteral("FROM keyword not found where expected"));
+        }
         pos_ = end;
         scopes_.pop_back();
         if (!limit.isEmpty() && (distinct || grouped || aggregateSeen_)) {
@@ -480,6 +567,9 @@ private:
                 if (!isName(peek())) {
                     unexpected(923, QStringLiteral("FROM keyword not found where expected"));
                 }
+                if (!explicitAlias && !endsSelectItem(peek(1))) {
+                    unexpected(923, QStringLiteral("FROM keyword not found where expected"));
+                }
                 name = nameKey(peek());
                 text += QStringLiteral(" AS ") + nameText(take());
             }
@@ -525,6 +615,10 @@ private:
             }
         }
         acceptWord("AS");
+        if (isName(peek()) && !unsupportedFeature(peek()).isEmpty() &&
+            (peek(1).isSymbol("(") || isName(peek(1)))) {
+            unexpected();
+        }
         if (isName(peek())) {
             item.key = nameKey(peek());
             item.text += QLatin1Char(' ') + nameText(take());
@@ -1307,11 +1401,15 @@ private:
         return fragment;
     }
 
-    Fragment builtinCall(const QString& name, const std::vector<Fragment>& args) {
+    static bool isAggregateName(const QString& name) {
         static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"),
                                                  QStringLiteral("AVG"), QStringLiteral("MIN"),
                                                  QStringLiteral("MAX")};
-        if (aggregates.contains(name)) {
+        return aggregates.contains(name);
+    }
+
+    Fragment builtinCall(const QString& name, const std::vector<Fragment>& args) {
+        if (isAggregateName(name)) {
             aggregateSeen_ = true;
         }
         return functions_.call(name, args);
@@ -1386,7 +1484,15 @@ private:
                                                [](const Token& t) { return t.kind == Token::Kind::Word; });
         const EmbeddedCatalog::Routine* routine = allQuotedFree ? catalog_.routine(dotted) : nullptr;
         if (peek().isSymbol("(") && !atOuterMark()) {
+            const bool aggregate = parts.size() == 1 && !routine && isAggregateName(dotted);
+            if (aggregate && inAggregate_) {
+                unimplemented(
+                    QStringLiteral("nested aggregate functions (%1 inside an aggregate)").arg(dotted));
+            }
+            const bool outerInAggregate = inAggregate_;
+            inAggregate_ = inAggregate_ || aggregate;
             const std::vector<Fragment> args = callArguments(parts.size() == 1 && !routine);
+            inAggregate_ = outerInAggregate;
             if (routine) {
                 return routineCall(*routine, args);
             }
@@ -1586,6 +1692,7 @@ private:
     std::shared_ptr<const ColumnList> resultColumns_;
     bool inSelectList_ = false;
     bool aggregateSeen_ = false;
+    bool inAggregate_ = false;
     int viewCount_ = 0;
 };
 

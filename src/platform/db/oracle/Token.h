@@ -12,7 +12,7 @@ struct Token {
         String,           // text without the quotes, '' undoubled
         Number,
         Bind,   // text is the name without the colon
-        Symbol, // operators and punctuation: ( ) , . ; + - * / || = <> != < > <= >= :=
+        Symbol, // operators and punctuation: ( ) , . ; + - * / || = <> != < > <= >= := [ ]
         End,
     };
     Kind kind = Kind::End;

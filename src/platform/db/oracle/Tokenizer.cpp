@@ -145,7 +145,7 @@ private:
                             QString::fromLatin1(symbol == twoCharacterSymbols[3] ? "<>" : symbol), start);
             }
         }
-        if (QStringLiteral("(),.;+-*/=<>").contains(c)) {
+        if (QStringLiteral("(),.;+-*/=<>[]").contains(c)) {
             ++pos_;
             return make(Token::Kind::Symbol, QString(c), start);
         }
