@@ -7,6 +7,7 @@
 #include "platform/core/NumberFormat.h"
 #include "platform/core/PlatformPaths.h"
 #include "platform/core/SystemCodePage.h"
+#include "platform/core/SystemErrorText.h"
 #include "platform/db/Query.h"
 #include "session/ConnectionParameters.h"
 #include "session/RolePasswordSetting.h"
@@ -14,6 +15,8 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <cerrno>
 #include <cmath>
 
 namespace r208::session {
@@ -47,10 +50,13 @@ QString logLine(const QString& msg, const QDateTime& now) {
 
 // A name is a file name, never a path: the log folder is the only place the log writer writes.
 void requirePlainLogName(const QString& name) {
+    // The name begins a file name in the log folder: it may hold no path separator, drive or
+    // NUL, and may not be a folder's own names; dots elsewhere ("a..b") are plain characters.
     if (name.contains(u'/') || name.contains(u'\\') || name.contains(u':') || name.contains(QChar(0)) ||
-        name.contains(QStringLiteral(".."))) {
-        throw Error(QStringLiteral("The log name \"%1\" is not a plain file name (no path separator, "
-                                   "drive or \"..\"): log files stay in the log folder.")
+        name == QLatin1String(".") || name == QLatin1String("..")) {
+        throw Error(QStringLiteral("O nome de log \"%1\" não é um nome de arquivo simples (sem separador de "
+                                   "pastas, unidade, \".\" ou \"..\"): os arquivos de log ficam na pasta "
+                                   "de logs.")
                         .arg(name));
     }
 }
@@ -147,19 +153,31 @@ void TGlobal_Library::SaveLog(const QString& msg, const QString& Nome) {
     QFile file(folder + fileName);
     // Unbuffered, so that a failed write is known here and the entry can be taken back
     // whole: a full disk leaves the earlier entries as they were, not a half line after them.
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-        throw IoError(QStringLiteral("Could not open the log file %1: %2")
-                          .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+        throw IoError(
+            QStringLiteral("Não foi possível abrir o arquivo de log \"%1\": %2")
+                .arg(QDir::toNativeSeparators(file.fileName()), SystemErrorText::ofFile(file, errno)));
     }
     const QByteArray bytes = SystemCodePage::encode(logLine(msg, now));
     const qint64 sizeBefore = file.size();
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString errorText = file.errorString();
+    errno = 0;
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    // A short write (a disk that fills up) leaves Qt without an error: errno says why.
+    const int cause = errno;
+    if (!written) {
         file.resize(sizeBefore);
-        throw IoError(QStringLiteral("Could not write the log file %1: %2")
-                          .arg(QDir::toNativeSeparators(file.fileName()), errorText));
+        throw IoError(
+            QStringLiteral("Não foi possível gravar o arquivo de log \"%1\": %2")
+                .arg(QDir::toNativeSeparators(file.fileName()), SystemErrorText::ofFile(file, cause)));
     }
+    errno = 0;
     file.close();
+    if (file.error() != QFileDevice::NoError) {
+        throw IoError(
+            QStringLiteral("Não foi possível fechar o arquivo de log \"%1\": %2")
+                .arg(QDir::toNativeSeparators(file.fileName()), SystemErrorText::ofFile(file, errno)));
+    }
 }
 
 } // namespace r208::session

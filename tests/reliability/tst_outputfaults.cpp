@@ -154,6 +154,10 @@ void OutputFaultsTest::failedOutputLeavesNothingBehind() {
     } catch (const r208::IoError& error) {
         raised = true;
         QVERIFY2(error.message().contains(QFileInfo(target).fileName()), qPrintable(error.message()));
+        if (fault == Fault::FullDisk || fault == Fault::FullDevice) {
+            // Said in Portuguese, never Qt's "Unknown error" after a short write.
+            QVERIFY2(error.message().contains(QStringLiteral("espaço")), qPrintable(error.message()));
+        }
     }
     fullDisk.reset();
     QVERIFY2(raised, qPrintable(QStringLiteral("the output reported success; %1 holds %2 bytes, a %3")
@@ -214,9 +218,13 @@ void OutputFaultsTest::fullDiskWhileLoggingKeepsEarlierEntriesWhole() {
     const QByteArray before = contents(log);
     {
         FileSizeLimit fullDisk(before.size() + 10);
-        QVERIFY_THROWS_EXCEPTION(
-            r208::IoError,
-            library.SaveLog(QStringLiteral("uma linha longa demais para o disco"), QStringLiteral("Falha_")));
+        try {
+            library.SaveLog(QStringLiteral("uma linha longa demais para o disco"), QStringLiteral("Falha_"));
+            QFAIL("a log entry the disk had no room for was reported written");
+        } catch (const r208::IoError& error) {
+            QVERIFY2(error.message().contains(QFileInfo(log).fileName()), qPrintable(error.message()));
+            QVERIFY2(error.message().contains(QStringLiteral("espaço")), qPrintable(error.message()));
+        }
     }
     QCOMPARE(contents(log), before);
     r208::PlatformPaths::overrideHostExecutableFolder({});

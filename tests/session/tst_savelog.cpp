@@ -51,6 +51,8 @@ private Q_SLOTS:
     void entryAndFileShareOneClockReading();
     void namesWithAPathAreRefused_data();
     void namesWithAPathAreRefused();
+    void namesWithDotsInsideAreAccepted_data();
+    void namesWithDotsInsideAreAccepted();
 
 private:
     QString readLog(const QString& name) const;
@@ -163,6 +165,7 @@ void TestSaveLog::namesWithAPathAreRefused_data() {
     QTest::addColumn<QString>("nome");
     QTest::newRow("parent folder") << "../fora";
     QTest::newRow("dots alone") << "..";
+    QTest::newRow("one dot alone") << ".";
     QTest::newRow("slash") << "sub/nome";
     QTest::newRow("backslash") << "sub\\nome";
     QTest::newRow("absolute") << "/tmp/nome";
@@ -182,6 +185,21 @@ void TestSaveLog::namesWithAPathAreRefused() {
     }
     QDirIterator written(outside.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     QVERIFY2(!written.hasNext(), qPrintable(written.hasNext() ? written.next() : QString()));
+}
+
+void TestSaveLog::namesWithDotsInsideAreAccepted_data() {
+    QTest::addColumn<QString>("nome");
+    QTest::newRow("two dots inside") << "a..b";
+    QTest::newRow("version") << "v1.2_";
+    QTest::newRow("leading dots") << "..oculto_";
+}
+
+void TestSaveLog::namesWithDotsInsideAreAccepted() {
+    QFETCH(QString, nome);
+    setNow(QDateTime(QDate(2024, 3, 5), QTime(8, 0, 0)));
+    library->SaveLog(QStringLiteral("entrada"), nome);
+    QCOMPARE(readLog(nome + QStringLiteral("240305.txt")),
+             QStringLiteral("05/03/2024 08:00:00 - entrada\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestSaveLog)

@@ -1,10 +1,12 @@
 #include "r208/OutputTarget.h"
 
 #include "platform/core/IoError.h"
+#include "platform/core/SystemErrorText.h"
 #include "platform/report/OutputFile.h"
 
 #include <QFile>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace r208::cli {
@@ -19,8 +21,10 @@ bool OutputTarget::isStandardOutput() const {
 void OutputTarget::write(const QByteArray& bytes) const {
     if (isStandardOutput()) {
         QFile out;
+        errno = 0;
         if (!out.open(stdout, QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) {
-            throw IoError(QStringLiteral("Could not write to standard output: %1").arg(out.errorString()));
+            throw IoError(QStringLiteral("Não foi possível gravar na saída padrão: %1")
+                              .arg(SystemErrorText::ofFile(out, errno)));
         }
         return;
     }
@@ -28,7 +32,7 @@ void OutputTarget::write(const QByteArray& bytes) const {
     // in place, never replaced by a plain file; a regular file appears only when complete.
     report::OutputFile file(path_);
     file.open();
-    file.device().write(bytes);
+    file.write(bytes);
     file.commit();
 }
 

@@ -79,8 +79,8 @@ void ArchiveWriter::write(Report& report, const QString& fileName, int firstPage
 
     OutputFile file(fileName);
     file.open();
-    file.device().write(header(payload));
-    file.device().write(payload);
+    file.write(header(payload));
+    file.write(payload);
     file.commit();
 }
 

@@ -6,15 +6,18 @@
 #include "platform/core/DateTimeValue.h"
 #include "platform/core/Error.h"
 #include "platform/core/IoError.h"
+#include "platform/core/SystemErrorText.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/report/OutputFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <vector>
 
@@ -144,9 +147,14 @@ private:
 // The workbook object of the library, closed (and so freed) on every path.
 class WorkbookHandle {
 public:
-    explicit WorkbookHandle(const QString& fileName) {
+    // The library keeps the rows in temporary files of its own until it closes: they go into
+    // the folder of fileName (the target's), never into the system's temporary folder, and are
+    // unlinked as soon as they are made.
+    explicit WorkbookHandle(const QString& fileName)
+        : temporaryFolder_(QFile::encodeName(QFileInfo(fileName).absolutePath())) {
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
+        options.tmpdir = temporaryFolder_.data();
         workbook_ = workbook_new_opt(QFile::encodeName(fileName).constData(), &options);
         if (workbook_ == nullptr) {
             throw Error(QStringLiteral("A planilha não pôde ser criada."));
@@ -162,17 +170,31 @@ public:
 
     lxw_workbook* get() const { return workbook_; }
 
-    // Writes the file; the library's own message names what failed.
+    // Writes the file. A failing file operation leaves its errno behind, which says why in
+    // Portuguese; otherwise the library's own message names what failed.
     void close(const QString& fileName) {
+        errno = 0;
         const lxw_error status = workbook_close(workbook_);
+        const int cause = errno;
         workbook_ = nullptr;
         if (status != LXW_NO_ERROR) {
-            throw IoError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                              .arg(fileName, QString::fromUtf8(lxw_strerror(status))));
+            const QString reason = isFileOperation(status) && cause != 0
+                                       ? SystemErrorText::of(cause)
+                                       : QStringLiteral("erro da biblioteca de planilhas (%1)")
+                                             .arg(QString::fromUtf8(lxw_strerror(status)));
+            throw IoError(
+                QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, reason));
         }
     }
 
 private:
+    static bool isFileOperation(lxw_error status) {
+        return status == LXW_ERROR_CREATING_XLSX_FILE || status == LXW_ERROR_CREATING_TMPFILE ||
+               status == LXW_ERROR_READING_TMPFILE || status == LXW_ERROR_ZIP_FILE_OPERATION ||
+               status == LXW_ERROR_ZIP_FILE_ADD || status == LXW_ERROR_ZIP_CLOSE;
+    }
+
+    QByteArray temporaryFolder_;
     lxw_workbook* workbook_ = nullptr;
 };
 

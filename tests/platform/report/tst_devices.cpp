@@ -360,7 +360,10 @@ void DevicesTest::workbookGoesThroughTheReportsWriter() {
         fixture.report->setWorkbookWriter([&](const QString& temporaryName, const QString& shownName) {
             calls << shownName;
             QVERIFY(temporaryName != shownName);
-            QCOMPARE(QFileInfo(temporaryName).absolutePath(), QDir(temporaryFolder.path()).absolutePath());
+            // Built beside the target, readable by its owner only, never in the temporary folder.
+            QCOMPARE(QFileInfo(temporaryName).absolutePath(), QFileInfo(shownName).absolutePath());
+            QCOMPARE(QFile::permissions(temporaryName) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                     QFileDevice::Permissions());
             QFile file(temporaryName);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("rows 1 to 15");
@@ -390,7 +393,8 @@ void DevicesTest::workbookGoesThroughTheReportsWriter() {
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("book.xlsx")});
     QCOMPARE(QDir(temporaryFolder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
-    if (writer != WorkbookWriterKind::None && !target.isEmpty()) {
+    // A folder that is not there stops the write before the writer starts.
+    if (writer != WorkbookWriterKind::None && !target.isEmpty() && QFileInfo(target).absoluteDir().exists()) {
         QCOMPARE(calls, QStringList{target});
     }
 }

@@ -10,6 +10,7 @@
 #include "reports/sustentabilidade/SustentabilidadeWorkbook.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -109,6 +110,7 @@ private slots:
     void progressCountsTheRows_data();
     void progressCountsTheRows();
     void aCancelStopsTheWriteAndKeepsTheOldFile();
+    void isBuiltBesideTheTargetReadableByTheOwnerOnly();
 
 private:
     QString file(const char* name) const { return folder_.filePath(QString::fromLatin1(name)); }
@@ -302,6 +304,41 @@ void WorkbookTest::aCancelStopsTheWriteAndKeepsTheOldFile() {
     QCOMPARE(kept.readAll(), before);
     QCOMPARE(QDir(folder_.path()).entryList({QStringLiteral("cancelled*")}, QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("cancelled.xlsx")});
+}
+
+void WorkbookTest::isBuiltBesideTheTargetReadableByTheOwnerOnly() {
+    // The system's temporary folder, watched: nothing of the workbook may pass through it.
+    QTemporaryDir systemTemporary;
+    const QByteArray savedTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(systemTemporary.path()));
+    const QString target = file("beside.xlsx");
+    db::ClientDataSet dataSet;
+    openReportRows(dataSet, std::vector<ReportRow>(600, soundRow()));
+    SustentabilidadeWorkbook workbook(dataSet, date(5, 3, 2024), date(7, 3, 2024));
+    QStringList duringWrite;
+    QFileDevice::Permissions permissions;
+    workbook.setProgressHandler([&](int, int) {
+        duringWrite = QDir(folder_.path()).entryList({QStringLiteral("beside*")}, QDir::Files | QDir::Hidden);
+        if (duringWrite.size() == 1) {
+            permissions = QFile::permissions(QDir(folder_.path()).filePath(duringWrite.first()));
+        }
+        QCOMPARE(
+            QDir(systemTemporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList());
+    });
+    workbook.write(target);
+    qputenv("TMPDIR", savedTemporary);
+    QCOMPARE(duringWrite.size(), 1);
+    QVERIFY2(duringWrite.first() != QStringLiteral("beside.xlsx"),
+             "the target appeared before it was complete");
+    QCOMPARE(permissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                            QFileDevice::WriteOther),
+             QFileDevice::Permissions());
+    QCOMPARE(QDir(folder_.path()).entryList({QStringLiteral("beside*")}, QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("beside.xlsx")});
+    // Complete, it takes the permissions of any new file.
+    QVERIFY(QFile::permissions(target) & QFileDevice::ReadOwner);
+    QCOMPARE(WorkbookReader(target).sheet(QStringLiteral("R208")).lastRow, 603);
 }
 
 QTEST_GUILESS_MAIN(WorkbookTest)
