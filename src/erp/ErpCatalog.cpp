@@ -72,7 +72,7 @@ bool logonAllowed(EmbeddedSession& session, const QString& user, const QString& 
                                         .arg(talixTable(ErpSchema::usersTable)),
                                     user.trimmed().toUpper());
     // An unknown user costs as much time as a known one, so timing tells nothing either.
-    static const QString unknownUser = PasswordHash::create(QStringLiteral("no such user"));
+    static const QString unknownUser = PasswordHash::decoy();
     const bool matches = PasswordHash::verify(password, hash.isEmpty() ? unknownUser : hash);
     if (!matches || hash.isEmpty()) {
         return false;

@@ -17,6 +17,22 @@ constexpr int saltBytes = 16;
 constexpr int hashBytes = 32;
 const QString scheme = QStringLiteral("pbkdf2-sha256");
 
+QByteArray randomBytes(int count, const char* purpose) {
+    QByteArray bytes(count, Qt::Uninitialized);
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), count) != 1) {
+        throw Error(QStringLiteral("No random %1 could be drawn for the password hash.")
+                        .arg(QString::fromLatin1(purpose)));
+    }
+    return bytes;
+}
+
+QString stored(const QByteArray& salt, const QByteArray& key) {
+    return QStringLiteral("%1$%2$%3$%4")
+        .arg(scheme)
+        .arg(PasswordHash::iterations)
+        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(key.toBase64()));
+}
+
 QByteArray derive(const QString& password, const QByteArray& salt, int iterationCount) {
     const QByteArray secret = password.toUtf8();
     QByteArray key(hashBytes, Qt::Uninitialized);
@@ -32,15 +48,12 @@ QByteArray derive(const QString& password, const QByteArray& salt, int iteration
 } // namespace
 
 QString PasswordHash::create(const QString& password) {
-    QByteArray salt(saltBytes, Qt::Uninitialized);
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), saltBytes) != 1) {
-        throw Error(QStringLiteral("No random salt could be drawn for the password hash."));
-    }
-    const QByteArray key = derive(password, salt, iterations);
-    return QStringLiteral("%1$%2$%3$%4")
-        .arg(scheme)
-        .arg(iterations)
-        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(key.toBase64()));
+    const QByteArray salt = randomBytes(saltBytes, "salt");
+    return stored(salt, derive(password, salt, iterations));
+}
+
+QString PasswordHash::decoy() {
+    return stored(randomBytes(saltBytes, "salt"), randomBytes(hashBytes, "decoy"));
 }
 
 bool PasswordHash::verify(const QString& password, const QString& storedHash) {

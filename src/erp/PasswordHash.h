@@ -14,6 +14,11 @@ public:
     static QString create(const QString& password);
     // True when the password matches the stored hash; false also for a malformed hash.
     static bool verify(const QString& password, const QString& storedHash);
+    // A well-formed stored hash at the same iteration count whose hash part is random bytes
+    // rather than a derivation, so no known password matches it. Checking a password against it
+    // costs what checking against a real hash costs (for users that do not exist), but making it
+    // costs no derivation.
+    static QString decoy();
 };
 
 } // namespace r208::erp

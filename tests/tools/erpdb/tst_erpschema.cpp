@@ -75,6 +75,22 @@ private slots:
         QVERIFY(!PasswordHash::verify(QString(), QString()));
     }
 
+    // What an unknown user's password is checked against: as slow to check as a real hash (same
+    // scheme and iteration count, a salt and a hash part of the real sizes), matched by nothing.
+    void decoyHashCostsACheckAndMatchesNothing() {
+        const QString decoy = PasswordHash::decoy();
+        const QString real = PasswordHash::create(QStringLiteral("no such user"));
+        QCOMPARE(decoy.section(QLatin1Char('$'), 0, 1), real.section(QLatin1Char('$'), 0, 1));
+        QCOMPARE(QByteArray::fromBase64(decoy.section(QLatin1Char('$'), 2, 2).toLatin1()).size(),
+                 QByteArray::fromBase64(real.section(QLatin1Char('$'), 2, 2).toLatin1()).size());
+        QCOMPARE(QByteArray::fromBase64(decoy.section(QLatin1Char('$'), 3, 3).toLatin1()).size(),
+                 QByteArray::fromBase64(real.section(QLatin1Char('$'), 3, 3).toLatin1()).size());
+        QVERIFY(decoy != PasswordHash::decoy());
+        for (const QString& password : {QStringLiteral("no such user"), QString(), QStringLiteral("x")}) {
+            QVERIFY(!PasswordHash::verify(password, decoy));
+        }
+    }
+
     void storedHashesOnly() {
         const QStringList hashes =
             column(empty_->folder(), QStringLiteral("SELECT PASSWORD_HASH FROM TALIX.ERP_USERS "
