@@ -91,6 +91,8 @@ private Q_SLOTS:
     void missingPrinterSaysSoAndKeepsTheReport();
     void fullDiskWhileLoggingKeepsEarlierEntriesWhole();
     void archiveWithAForgedLengthIsRefused();
+    void workbookOnADiskThatFillsUpFails_data();
+    void workbookOnADiskThatFillsUpFails();
 };
 
 void OutputFaultsTest::failedOutputLeavesNothingBehind_data() {
@@ -254,6 +256,44 @@ void OutputFaultsTest::archiveWithAForgedLengthIsRefused() {
     } catch (const r208::IoError& error) {
         QVERIFY2(error.message().contains(QStringLiteral("danificado")), qPrintable(error.message()));
     }
+}
+
+void OutputFaultsTest::workbookOnADiskThatFillsUpFails_data() {
+    QTest::addColumn<double>("share");
+    QTest::newRow("a tenth") << 0.1;
+    QTest::newRow("half") << 0.5;
+    QTest::newRow("all but a byte") << 0.0;
+}
+
+void OutputFaultsTest::workbookOnADiskThatFillsUpFails() {
+    // The library keeps the sheet in a temporary file far larger than the packed workbook:
+    // room for most of the workbook is not room for the sheet.
+    QFETCH(double, share);
+    QTemporaryDir folder;
+    const QString whole = folder.filePath(QStringLiteral("inteira.xlsx"));
+    writeWorkbook(whole);
+    const qint64 size = QFileInfo(whole).size();
+    const QString target = folder.filePath(QStringLiteral("cheia.xlsx"));
+    {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old workbook");
+    }
+    bool raised = false;
+    {
+        FileSizeLimit fullDisk(share > 0 ? static_cast<rlim_t>(size * share) : static_cast<rlim_t>(size - 1));
+        try {
+            writeWorkbook(target);
+        } catch (const r208::IoError& error) {
+            raised = true;
+            QVERIFY2(error.message().contains(QStringLiteral("cheia.xlsx")), qPrintable(error.message()));
+            QVERIFY2(error.message().contains(QStringLiteral("espaço")), qPrintable(error.message()));
+        }
+    }
+    QVERIFY2(raised, "the workbook was reported written");
+    QCOMPARE(contents(target), QByteArray("old workbook"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("cheia.xlsx"), QStringLiteral("inteira.xlsx")}));
 }
 
 QTEST_MAIN(OutputFaultsTest)

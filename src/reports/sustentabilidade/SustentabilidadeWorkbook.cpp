@@ -1,6 +1,7 @@
 #include "reports/sustentabilidade/SustentabilidadeWorkbook.h"
 
 #include "reports/sustentabilidade/SupplierVerification.h"
+#include "reports/sustentabilidade/WorkbookPackageCheck.h"
 
 #include "platform/core/DatabaseError.h"
 #include "platform/core/DateTimeValue.h"
@@ -402,6 +403,7 @@ void SustentabilidadeWorkbook::writeInto(const QString& temporaryName, const QSt
                      progress_);
     writeVerificationSheet(workbook.get(), formats, findings);
     workbook.close(fileName);
+    WorkbookPackageCheck::verify(temporaryName, fileName);
 }
 
 } // namespace r208::sustentabilidade
