@@ -11,9 +11,13 @@ namespace {
 constexpr int boldWeight = 700;
 
 // A face is known by its names and by its header's checksum and dates, which differ
-// between files that share a family name.
+// between files that share a family name. A raw font without a header has no face behind
+// it (Qt's stand-in for characters no face covers), and such a font has no family to ask for.
 QByteArray faceKey(const QRawFont& font) {
     const QByteArray head = font.fontTable("head");
+    if (head.isEmpty()) {
+        return QByteArray("\0no face\0", 9) + font.styleName().toUtf8();
+    }
     return font.familyName().toUtf8() + '\0' + font.styleName().toUtf8() + '\0' + head.mid(8, 4) +
            head.mid(20, 16);
 }

@@ -3,10 +3,36 @@
 #include "platform/core/Error.h"
 
 #include <QHashFunctions>
+#include <QRawFont>
 #include <QTextLayout>
 #include <limits>
 
 namespace r208::report {
+
+namespace {
+
+// Characters no installed face covers come back in a run of Qt's stand-in engine, which has
+// no face behind it (asking it for its family even crashes). Such a run is drawn with the
+// line's own face instead, each character as that face's missing-glyph box where Qt put it,
+// so every output draws the same boxes and none meets a face that is not there.
+bool hasFace(const QRawFont& font) {
+    return font.isValid() && !font.fontTable("head").isEmpty();
+}
+
+QRawFont lineFace(const QList<QGlyphRun>& runs, const QFont& font, QPaintDevice* device) {
+    QRawFont face = QRawFont::fromFont(device ? QFont(font, device) : font);
+    if (hasFace(face)) {
+        return face;
+    }
+    for (const QGlyphRun& run : runs) {
+        if (hasFace(run.rawFont())) {
+            return run.rawFont();
+        }
+    }
+    return {};
+}
+
+} // namespace
 
 std::size_t ShapedTextCache::KeyHash::operator()(const Key& key) const noexcept {
     return qHash(key.text, key.slot);
@@ -115,7 +141,18 @@ std::shared_ptr<ShapedText> ShapedTextCache::glyphsOf(const Font& font, const QS
     const QPointF toBaseline(0, -line.ascent());
     const QList<QGlyphRun> runs = layout.glyphRuns();
     shaped->runs.reserve(runs.size());
+    QRawFont standIn;
     for (QGlyphRun run : runs) {
+        if (!hasFace(run.rawFont())) {
+            if (!hasFace(standIn)) {
+                standIn = lineFace(runs, font.font, font.device);
+            }
+            if (!hasFace(standIn)) {
+                continue; // no face at all to draw with: nothing can be drawn
+            }
+            run.setRawFont(standIn);
+            run.setGlyphIndexes(QList<quint32>(run.glyphIndexes().size(), 0));
+        }
         QList<QPointF> positions = run.positions();
         for (QPointF& position : positions) {
             position += toBaseline;

@@ -223,7 +223,7 @@ void TrueTypeFont::readNames(const QByteArray& name) {
             postScriptName_ = QString::fromLatin1(name.constData() + start, length);
         }
     }
-    if (postScriptName_.isEmpty()) {
+    if (postScriptName_.isEmpty() && !head_.isEmpty()) {
         postScriptName_ = font_.familyName() + QLatin1Char('-') + font_.styleName();
     }
 }

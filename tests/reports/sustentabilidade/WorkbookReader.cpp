@@ -1,6 +1,7 @@
 #include "WorkbookReader.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <stdexcept>
@@ -21,6 +22,20 @@ quint32 little(const QByteArray& bytes, qsizetype at, int size) {
         value = (value << 8) | static_cast<quint8>(bytes[at + i]);
     }
     return value;
+}
+
+// A text as a spreadsheet reads it: characters XML cannot hold are written _xHHHH_.
+QString unescapedText(const QString& text) {
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString out;
+    qsizetype from = 0;
+    for (auto match = escape.globalMatch(text); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        out += text.mid(from, found.capturedStart() - from);
+        out += QChar(static_cast<char16_t>(found.captured(1).toUShort(nullptr, 16)));
+        from = found.capturedEnd();
+    }
+    return out + text.mid(from);
 }
 
 QByteArray inflated(const QByteArray& deflated, qsizetype size) {
@@ -121,7 +136,7 @@ void WorkbookReader::readSharedStrings() {
         if (xml.isStartElement() && xml.name() == QLatin1String("si")) {
             current.clear();
         } else if (xml.isStartElement() && xml.name() == QLatin1String("t")) {
-            current += xml.readElementText();
+            current += unescapedText(xml.readElementText());
         } else if (xml.isEndElement() && xml.name() == QLatin1String("si")) {
             sharedStrings_ << current;
         }
@@ -183,7 +198,7 @@ WorkbookReader::Sheet WorkbookReader::sheet(const QString& name) const {
             }
         } else if (xml.name() == QLatin1String("t") && cell != nullptr) {
             cell->type = QStringLiteral("str"); // an inline string
-            cell->text += xml.readElementText();
+            cell->text += unescapedText(xml.readElementText());
         } else if (xml.name() == QLatin1String("f") && cell != nullptr) {
             cell->formula = xml.readElementText();
         } else if (xml.name() == QLatin1String("pane") &&
