@@ -2,7 +2,9 @@
 
 #include "platform/report/PdfSyntax.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QRandomGenerator>
 
 namespace r208::report {
 
@@ -20,6 +22,21 @@ QByteArray faceKey(const QRawFont& font) {
     }
     return font.familyName().toUtf8() + '\0' + font.styleName().toUtf8() + '\0' + head.mid(8, 4) +
            head.mid(20, 16);
+}
+
+constexpr const char* language = "pt-BR";
+
+// The file's permanent and changing identifier, one and the same for a file written in one
+// go: unique per file (a reader tells two files apart by it, even two of the same report
+// written in the same second).
+QByteArray fileIdentifier(const QDateTime& written, const QString& title, std::size_t pages) {
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    hash.addData(written.toString(Qt::ISODateWithMs).toUtf8());
+    hash.addData(title.toUtf8());
+    hash.addData(QByteArray::number(static_cast<qulonglong>(pages)));
+    const quint64 nonce = QRandomGenerator::system()->generate64();
+    hash.addData(QByteArrayView(reinterpret_cast<const char*>(&nonce), sizeof nonce));
+    return hash.result();
 }
 
 QByteArray reference(int object) {
@@ -180,14 +197,17 @@ void PdfDocumentWriter::finish(const QString& title, const QString& creator) {
     kids.append(']');
     objects_.object(pageTree_, "<</Type /Pages /Kids " + kids + " /Count " +
                                    QByteArray::number(static_cast<qulonglong>(contents_.size())) + ">>");
-    objects_.object(catalog_, "<</Type /Catalog /Pages " + reference(pageTree_) + ">>");
+    // The module's texts are Brazilian Portuguese: readers choose hyphenation and voice by it.
+    objects_.object(catalog_,
+                    "<</Type /Catalog /Pages " + reference(pageTree_) + " /Lang (" + language + ")>>");
     const int info = objects_.reserve();
-    const QString now = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QByteArray date = "(D:" + now.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + "Z)";
     objects_.object(info, "<</Title " + PdfSyntax::textString(title) + " /Creator " +
                               PdfSyntax::textString(creator) + " /Producer " +
-                              PdfSyntax::textString(QStringLiteral("R208")) +
-                              " /CreationDate (D:" + now.toLatin1() + "Z)>>");
-    objects_.finish(catalog_, info);
+                              PdfSyntax::textString(QStringLiteral("R208")) + " /CreationDate " + date +
+                              " /ModDate " + date + ">>");
+    objects_.finish(catalog_, info, fileIdentifier(now, title, contents_.size()));
 }
 
 } // namespace r208::report

@@ -118,7 +118,7 @@ void PdfObjectWriter::deflate(QByteArrayView data) {
     } while (result != Z_STREAM_END);
 }
 
-void PdfObjectWriter::finish(int catalog, int info) {
+void PdfObjectWriter::finish(int catalog, int info, const QByteArray& identifier) {
     const qint64 table = written_ + buffer_.size();
     QByteArray xref("xref\n0 ");
     xref.append(QByteArray::number(offsets_.size())).append("\n0000000000 65535 f \n");
@@ -130,7 +130,9 @@ void PdfObjectWriter::finish(int catalog, int info) {
     }
     xref.append("trailer\n<</Size ").append(QByteArray::number(offsets_.size()));
     xref.append(" /Root ").append(QByteArray::number(catalog)).append(" 0 R");
-    xref.append(" /Info ").append(QByteArray::number(info)).append(" 0 R>>\nstartxref\n");
+    xref.append(" /Info ").append(QByteArray::number(info)).append(" 0 R");
+    const QByteArray id = '<' + identifier.toHex() + '>';
+    xref.append(" /ID [").append(id).append(' ').append(id).append("]>>\nstartxref\n");
     xref.append(QByteArray::number(table)).append("\n%%EOF\n");
     append(xref);
     flush();

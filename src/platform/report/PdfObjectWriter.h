@@ -28,7 +28,8 @@ public:
     // and filter. compress: deflate the data (otherwise written as it is).
     void stream(int number, QByteArrayView entries, QByteArrayView data, bool compress = true);
     // The cross-reference table and the trailer; every reserved object must be written.
-    void finish(int catalog, int info);
+    // identifier: the file's identifier (bytes), written as both halves of its /ID.
+    void finish(int catalog, int info, const QByteArray& identifier);
 
 private:
     void append(QByteArrayView bytes);

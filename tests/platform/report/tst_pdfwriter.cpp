@@ -113,6 +113,7 @@ private slots:
     void imagesKeepTheirTransparencyAndFillsTheirOpacity();
     void restrictedFaceIsDrawnAsOutlines();
     void documentWithoutPagesHasOneBlankPage();
+    void documentStatesLanguageIdentifierAndInformation();
     void failedWriteRaisesAtOnce();
 
 private:
@@ -324,6 +325,35 @@ void PdfWriterTest::documentWithoutPagesHasOneBlankPage() {
     writePdf(file, {});
     QVERIFY(toolOutput(QStringLiteral("pdfinfo"), {file})
                 .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+}
+
+void PdfWriterTest::documentStatesLanguageIdentifierAndInformation() {
+    const QString first = dir_.filePath(QStringLiteral("first.pdf"));
+    const QString second = dir_.filePath(QStringLiteral("second.pdf"));
+    writePdf(first, {});
+    writePdf(second, {});
+    const QString info = toolOutput(QStringLiteral("pdfinfo"), {first});
+    for (const char* field : {"Title:\\s+Relatório de teste\\n", "Creator:\\s+R208\\n",
+                              "Producer:\\s+R208\\n", "CreationDate:\\s+\\S", "ModDate:\\s+\\S"}) {
+        QVERIFY2(info.contains(QRegularExpression(QString::fromUtf8(field))), qPrintable(field + info));
+    }
+    static const QRegularExpression root(QStringLiteral("/Root (\\d+) 0 R"));
+    static const QRegularExpression identifier(
+        QStringLiteral("/ID \\[ <([0-9a-f]{32})> <([0-9a-f]{32})> \\]"));
+    QStringList identifiers;
+    for (const QString& file : {first, second}) {
+        const QString trailer =
+            toolOutput(QStringLiteral("qpdf"), {QStringLiteral("--show-object=trailer"), file});
+        const QRegularExpressionMatch id = identifier.match(trailer);
+        QVERIFY2(id.hasMatch(), qPrintable(trailer));
+        QCOMPARE(id.captured(1), id.captured(2)); // written in one go: both halves alike
+        identifiers << id.captured(1);
+        const QString catalog =
+            toolOutput(QStringLiteral("qpdf"),
+                       {QStringLiteral("--show-object=") + root.match(trailer).captured(1), file});
+        QVERIFY2(catalog.contains(QStringLiteral("/Lang (pt-BR)")), qPrintable(catalog));
+    }
+    QVERIFY(identifiers[0] != identifiers[1]);
 }
 
 void PdfWriterTest::failedWriteRaisesAtOnce() {

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -109,6 +110,9 @@ void TestR208Pdf::pdfOfTheFixture() {
         QVERIFY2(hasWord(words, QString::fromUtf8(text)), text);
     }
     QVERIFY(!hasWord(words, QStringLiteral("DOZE"))); // company 12's line names no page
+    // The print job's name is the document's title.
+    const QString info = toolOutput(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Report\\n"))), qPrintable(info));
 }
 
 QColor TestR208Pdf::logoCentre(const QString& pdf) const {
