@@ -58,7 +58,7 @@ Measure runHandWritten(NativeReportQuery& query, const QString& output) {
     const double cpuBefore = ownCpuSeconds();
     const QStringList lines =
         query.csvLines(QStringLiteral("BENCH"), 0, 0, QStringLiteral("2026-01-01 00:00:00"),
-                       QStringLiteral("2026-12-31 00:00:00"));
+                       QStringLiteral("2026-12-31 23:59:59"));
     QString csv = db::CsvText::line(sustentabilidade::SustentabilidadeData::reportColumns());
     for (const QString& line : lines) {
         csv += line + db::CsvText::lineEnd;

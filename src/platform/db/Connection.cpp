@@ -55,6 +55,7 @@ void Connection::open() {
     guarded([&] {
         std::unique_ptr<Engine> engine = engineFactory_ ? engineFactory_(database) : createEngine(database);
         engine->open(params_);
+        engine->setFetchProgress(fetchProgress_);
         engine_ = std::move(engine);
     });
     if (afterConnect_) {
@@ -87,6 +88,13 @@ Engine& Connection::requireEngine() {
 
 ResultSet Connection::select(const QString& statement, const BoundValues& parameters) {
     return guarded([&] { return requireEngine().select(statement, parameters); });
+}
+
+void Connection::setFetchProgress(FetchProgress progress) {
+    fetchProgress_ = std::move(progress);
+    if (engine_) {
+        engine_->setFetchProgress(fetchProgress_);
+    }
 }
 
 void Connection::execute(const QString& statement, const BoundValues& parameters) {

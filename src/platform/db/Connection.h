@@ -44,6 +44,9 @@ public:
 
     ResultSet select(const QString& statement, const BoundValues& parameters);
     void execute(const QString& statement, const BoundValues& parameters);
+    // Follows every statement on this connection (see FetchProgress), also across reconnects,
+    // until an empty function replaces it.
+    void setFetchProgress(FetchProgress progress);
 
     // What a statement says when its connection no longer exists: the module's session was
     // released while a window that used it stayed open.
@@ -64,6 +67,7 @@ private:
     Callback afterConnect_;
     EngineFactory engineFactory_;
     std::unique_ptr<Engine> engine_;
+    FetchProgress fetchProgress_;
 };
 
 } // namespace r208::db

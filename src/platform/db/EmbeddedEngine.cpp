@@ -1,5 +1,6 @@
 #include "platform/db/EmbeddedEngine.h"
 
+#include "platform/core/Abort.h"
 #include "platform/core/DatabaseError.h"
 #include "platform/core/DateTimeValue.h"
 #include "platform/db/EmbeddedGate.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
+#include <exception>
 #include <sqlite3.h>
 
 namespace r208::db {
@@ -27,6 +29,9 @@ namespace {
 
 const QString embeddedPrefix = QStringLiteral("embedded:");
 constexpr int busyTimeoutMs = 5000;
+// How often a running statement asks its FetchProgress, in virtual machine instructions: some
+// thousand times a second on any statement, and the asking costs next to nothing.
+constexpr int progressInstructions = 1000;
 
 QMutex factoryMutex;
 EmbeddedCatalogFactory& catalogFactory() {
@@ -46,11 +51,12 @@ QByteArray utf8(const QString& text) {
     return text.toUtf8();
 }
 
-// Steps a statement to its end, collecting each column's cells when wanted.
-std::vector<std::vector<Value>> stepped(sqlite3_stmt* statement, bool wantRows, int& step) {
+// Steps a statement to its end, collecting each column's cells when wanted and counting rows.
+std::vector<std::vector<Value>> stepped(sqlite3_stmt* statement, bool wantRows, int& step, qint64& rowsRead) {
     const int columnCount = sqlite3_column_count(statement);
     std::vector<std::vector<Value>> cells(static_cast<size_t>(wantRows ? columnCount : 0));
     while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        ++rowsRead;
         if (!wantRows) {
             continue;
         }
@@ -73,8 +79,40 @@ struct EmbeddedEngine::Impl {
     EmbeddedRoutines routines;
     EmbeddedStatements statements;
     oracle::SchemaColumns columns;
+    // Following the statement that runs: its rows so far, and whether its FetchProgress stopped
+    // it (or failed; nothing may unwind through SQLite's frames, so the error waits here).
+    FetchProgress progress;
+    qint64 rowsRead = 0;
+    bool stopped = false;
+    std::exception_ptr progressError;
 
     ~Impl() { closeDatabase(); }
+
+    void followProgress() {
+        if (db) {
+            sqlite3_progress_handler(db, progress ? progressInstructions : 0,
+                                     progress ? &Impl::onProgress : nullptr, this);
+        }
+    }
+
+    static int onProgress(void* self) noexcept {
+        auto* impl = static_cast<Impl*>(self);
+        if (!impl->stopped) {
+            try {
+                impl->stopped = !impl->progress(impl->rowsRead);
+            } catch (...) {
+                impl->progressError = std::current_exception();
+                impl->stopped = true;
+            }
+        }
+        return impl->stopped ? 1 : 0;
+    }
+
+    void startStatement() {
+        rowsRead = 0;
+        stopped = false;
+        progressError = nullptr;
+    }
 
     bool administrative() const { return mode == OpenMode::Administrative; }
 
@@ -93,13 +131,28 @@ struct EmbeddedEngine::Impl {
         return db;
     }
 
-    [[noreturn]] void raiseFromDb() { gate.raise(db); }
+    // A statement stopped by its progress fails with SQLITE_INTERRUPT, also inside a routine:
+    // that is the user's stop (or the progress's own error), not a database error.
+    void throwIfStopped() {
+        if (progressError) {
+            std::rethrow_exception(std::exchange(progressError, nullptr));
+        }
+        if (stopped) {
+            throw Abort();
+        }
+    }
+
+    [[noreturn]] void raiseFromDb() {
+        throwIfStopped();
+        gate.raise(db);
+    }
 
     void execNative(const char* sql) {
         char* message = nullptr;
         if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
             const QString text = QString::fromUtf8(message ? message : "unknown error");
             sqlite3_free(message);
+            throwIfStopped();
             gate.raise(text);
         }
     }
@@ -166,7 +219,7 @@ struct EmbeddedEngine::Impl {
             EmbeddedValues::bind(statement, i + 1, values[static_cast<size_t>(i)]);
         }
         int step = SQLITE_ROW;
-        const std::vector<std::vector<Value>> cells = stepped(statement, wantRows, step);
+        const std::vector<std::vector<Value>> cells = stepped(statement, wantRows, step, rowsRead);
         if (step != SQLITE_DONE) {
             raiseFromDb();
         }
@@ -221,6 +274,7 @@ struct EmbeddedEngine::Impl {
 
     ResultSet perform(const QString& text, const BoundValues& parameters, bool wantRows) {
         requireDb();
+        startStatement();
         const std::shared_ptr<const Translation> translated =
             statements.translation(text, parameters, *catalog, columns);
         switch (translated->kind) {
@@ -328,6 +382,7 @@ void EmbeddedEngine::open(const ParameterList& parameters) {
             return impl.privilegedRows(sql, args);
         });
         impl.gate.install(impl.db, impl.administrative(), *impl.catalog, impl.session);
+        impl.followProgress();
         if (impl.mode == OpenMode::Module) {
             const QString user = parameters.value(QStringLiteral("User_Name"));
             impl.session.setUser(user);
@@ -362,6 +417,11 @@ EmbeddedSession& EmbeddedEngine::session() {
 
 const EmbeddedCatalog& EmbeddedEngine::catalog() const {
     return *impl_->catalog;
+}
+
+void EmbeddedEngine::setFetchProgress(FetchProgress progress) {
+    impl_->progress = std::move(progress);
+    impl_->followProgress();
 }
 
 ResultSet EmbeddedEngine::select(const QString& statement, const BoundValues& parameters) {
@@ -413,9 +473,10 @@ void EmbeddedEngine::createSchema(const QString& name) {
 
 ResultSet EmbeddedEngine::selectNative(const QString& sqliteText, const BoundValues& parameters) {
     requireAdministrative(impl_->mode);
+    impl_->startStatement();
     sqlite3_stmt* statement = impl_->prepareNative(sqliteText, parameters);
     int step = SQLITE_ROW;
-    const std::vector<std::vector<Value>> cells = stepped(statement, true, step);
+    const std::vector<std::vector<Value>> cells = stepped(statement, true, step, impl_->rowsRead);
     if (step != SQLITE_DONE) {
         sqlite3_finalize(statement);
         impl_->raiseFromDb();
@@ -427,6 +488,7 @@ ResultSet EmbeddedEngine::selectNative(const QString& sqliteText, const BoundVal
 
 void EmbeddedEngine::executeNative(const QString& sqliteText, const BoundValues& parameters) {
     requireAdministrative(impl_->mode);
+    impl_->startStatement();
     if (parameters.empty()) {
         impl_->requireDb();
         impl_->execNative(utf8(sqliteText).constData());

@@ -30,6 +30,10 @@ public:
     void close() override;
     ResultSet select(const QString& statement, const BoundValues& parameters) override;
     void execute(const QString& statement, const BoundValues& parameters) override;
+    // The progress is asked every thousand SQLite instructions (SQLite's progress handler), with
+    // the rows stepped so far. It runs inside the statement: it may let the event loop turn,
+    // but must not use this engine.
+    void setFetchProgress(FetchProgress progress) override;
 
     bool isOpen() const noexcept;
     OpenMode mode() const noexcept;

@@ -4,7 +4,15 @@
 #include "platform/db/ParameterList.h"
 #include "platform/db/ResultSet.h"
 
+#include <QtGlobal>
+#include <functional>
+
 namespace r208::db {
+
+// Called again and again while a statement runs, with the rows read so far (where the engine
+// can tell: rows that are sorted or grouped come only at the end); returns false to stop the
+// statement, which then ends with the silent Abort.
+using FetchProgress = std::function<bool(qint64 rowsRead)>;
 
 // A database engine behind a Connection. Errors are DatabaseError; no message may
 // contain the Password parameter.
@@ -18,6 +26,9 @@ public:
     virtual ResultSet select(const QString& statement, const BoundValues& parameters) = 0;
     // Runs a statement without rows (a PL/SQL block, SET ROLE).
     virtual void execute(const QString& statement, const BoundValues& parameters) = 0;
+    // Told of every statement's progress from now on (an empty function: no longer). An engine
+    // that cannot tell ignores it.
+    virtual void setFetchProgress(FetchProgress progress) { static_cast<void>(progress); }
 };
 
 } // namespace r208::db

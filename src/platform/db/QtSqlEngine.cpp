@@ -1,5 +1,6 @@
 #include "platform/db/QtSqlEngine.h"
 
+#include "platform/core/Abort.h"
 #include "platform/core/DatabaseError.h"
 #include "platform/core/DateTimeValue.h"
 #include "platform/db/QtSqlColumnType.h"
@@ -286,10 +287,19 @@ ResultSet QtSqlEngine::select(const QString& statement, const BoundValues& param
         columns.push_back(QtSqlColumnType::describe(record.field(i), driverInUse_));
     }
     ResultSet result(columns);
+    qint64 rowsRead = 0;
+    const auto goOn = [this, &rowsRead] {
+        if (progress_ && !progress_(rowsRead)) {
+            throw Abort();
+        }
+    };
+    goOn();
     while (query.next()) {
         for (int i = 0; i < record.count(); ++i) {
             result.appendCell(deliver(query.value(i), columns[static_cast<size_t>(i)]));
         }
+        ++rowsRead;
+        goOn();
     }
     if (query.lastError().isValid()) {
         raise(query.lastError());

@@ -23,7 +23,10 @@ public:
 
     void open(const ParameterList& parameters) override;
     void close() override;
+    // The progress is asked once the driver has run the statement and after every row fetched:
+    // Qt SQL can stop a fetch between rows, not a statement the server is still running.
     ResultSet select(const QString& statement, const BoundValues& parameters) override;
+    void setFetchProgress(FetchProgress progress) override { progress_ = std::move(progress); }
     void execute(const QString& statement, const BoundValues& parameters) override;
 
     // The driver that open() would use, or an empty text when none can be loaded.
@@ -41,6 +44,7 @@ private:
     QString driverInUse_;
     QString connectionId_;
     QString password_;
+    FetchProgress progress_;
     bool positionalOnly_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "reports/sustentabilidade/SustentabilidadeData.h"
 
+#include "platform/core/Abort.h"
 #include "platform/core/DateTimeValue.h"
 #include "session/TGlobal_Library.h"
 
@@ -157,6 +158,10 @@ void SustentabilidadeData::refreshProductionLines(double codigo_empresa) {
 
 void SustentabilidadeData::fetchReportRows(double codigo_empresa, double linha, double dataInicial,
                                            double dataFinal) {
+    // A fetch the user stops leaves the rows and parameters of the run before it.
+    const bool wasActive = cds_Relatorio.active();
+    db::ResultSet previousRows = wasActive ? cds_Relatorio.rows() : db::ResultSet();
+    const std::vector<db::Parameter> previousParams = Q_Relatorio.params();
     cds_Relatorio.close();
     Q_Relatorio.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(codigo_empresa);
     Q_Relatorio.paramByName(QStringLiteral("LINHA")).setAsFloat(linha);
@@ -164,7 +169,15 @@ void SustentabilidadeData::fetchReportRows(double codigo_empresa, double linha, 
     // The final date takes in its whole day: a lot carries its time of slaughter.
     Q_Relatorio.paramByName(QStringLiteral("DATA_FINAL"))
         .setAsDate(DateTimeValue::lastInstantOfDay(dataFinal));
-    cds_Relatorio.open();
+    try {
+        cds_Relatorio.open();
+    } catch (const Abort&) {
+        Q_Relatorio.params() = previousParams;
+        if (wasActive) {
+            cds_Relatorio.openWith(std::move(previousRows));
+        }
+        throw;
+    }
 }
 
 const QStringList& SustentabilidadeData::companyStatement() {

@@ -50,7 +50,7 @@ public:
     void refreshProductionLines(double codigo_empresa);
     // Fetches the report rows; dates are date-time values (days since 30/12/1899), company and
     // line 0 stand for all. The final date covers its whole day: DATA_FINAL is bound as its
-    // 23:59:59.
+    // 23:59:59. A fetch stopped by the user (Abort) leaves the earlier rows and parameters.
     void fetchReportRows(double codigo_empresa, double linha, double dataInicial, double dataFinal);
 
     // The three statements, line by line as Q_Empresa, Q_LinhaProducao and Q_Relatorio hold them.

@@ -1,5 +1,6 @@
 #include "reports/sustentabilidade/TF_RSustentabilidade.h"
 
+#include "framework/FetchProgressWindow.h"
 #include "platform/core/Abort.h"
 #include "platform/core/DateTimeValue.h"
 #include "platform/report/Image.h"
@@ -138,8 +139,12 @@ void TF_RSustentabilidade::B_VisualizaClick(QObject* Sender) {
         ui::MessageBoxes::warning(this, SustentabilidadeData::dateOrderWarning());
         throw Abort();
     }
-    data_->fetchReportRows(DBLookupComboBoxEmpresa->keyValue().asFloat(),
-                           DBLookupComboBoxLinha->keyValue().asFloat(), dataInicial, dataFinal);
+    {
+        // Followed in a window that can stop it; stopped, the run ends silently.
+        framework::FetchProgressWindow progress(*data_->Q_Relatorio.connection(), this);
+        data_->fetchReportRows(DBLookupComboBoxEmpresa->keyValue().asFloat(),
+                               DBLookupComboBoxLinha->keyValue().asFloat(), dataInicial, dataFinal);
+    }
     offerWorkbook(dataInicial, dataFinal);
     if (Sender == static_cast<QObject*>(B_Imprime)) {
         print();

@@ -1,5 +1,8 @@
 #include "platform/db/embedded_fixture.h"
 
+#include "platform/core/Abort.h"
+#include "platform/core/IoError.h"
+
 #include <QDir>
 #include <QFile>
 #include <QtTest>
@@ -411,6 +414,57 @@ private slots:
         QCOMPARE(rowsText(reader->select(count, {})), QStringLiteral("3"));
         admin.executeNative(QStringLiteral("DELETE FROM PEC.C WHERE W = 11"));
         QCOMPARE(rowsText(reader->select(count, {})), QStringLiteral("2"));
+    }
+
+    // n copies of PEC.C joined: 2^n rows.
+    static QString crossJoin(const QString& selectList, int n) {
+        QStringList tables;
+        for (int i = 0; i < n; ++i) {
+            tables << QStringLiteral("pec.c t%1").arg(i);
+        }
+        return QStringLiteral("select %1 from %2").arg(selectList, tables.join(QStringLiteral(", ")));
+    }
+
+    void progressFollowsRowsAndStopsTheStatement() {
+        auto engine = session();
+        QList<qint64> seen;
+        engine->setFetchProgress([&seen](qint64 rows) {
+            seen << rows;
+            return true;
+        });
+        QCOMPARE(engine->select(crossJoin(QStringLiteral("t0.w"), 12), {}).rowCount(), 4096);
+        QVERIFY(seen.size() > 1);
+        QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+        QVERIFY(seen.last() > 0 && seen.last() <= 4096);
+
+        // 2^30 combinations counted: no end in sight, stopped at the third asking.
+        int asked = 0;
+        engine->setFetchProgress([&asked](qint64) { return ++asked < 3; });
+        try {
+            engine->select(crossJoin(QStringLiteral("count(*)"), 30), {});
+            QFAIL("the statement was not stopped");
+        } catch (const Abort&) {
+        }
+        QCOMPARE(asked, 3);
+        // The connection goes on, and without progress nothing is asked.
+        engine->setFetchProgress({});
+        QCOMPARE(rowsText(engine->select(QStringLiteral("select count(*) from pec.c"), {})),
+                 QStringLiteral("2"));
+        QCOMPARE(asked, 3);
+    }
+
+    void errorInTheProgressReachesTheCaller() {
+        auto engine = session();
+        engine->setFetchProgress([](qint64) -> bool { throw IoError(QStringLiteral("falhou no meio")); });
+        try {
+            engine->select(crossJoin(QStringLiteral("count(*)"), 30), {});
+            QFAIL("no error");
+        } catch (const IoError& error) {
+            QCOMPARE(error.message(), QStringLiteral("falhou no meio"));
+        }
+        engine->setFetchProgress({});
+        QCOMPARE(rowsText(engine->select(QStringLiteral("select count(*) from pec.c"), {})),
+                 QStringLiteral("2"));
     }
 
     void nativeTextOnlyForAdministrators() {

@@ -1,3 +1,4 @@
+#include "platform/core/Abort.h"
 #include "platform/core/DatabaseError.h"
 #include "platform/core/DateTimeValue.h"
 #include "platform/db/QtSqlEngine.h"
@@ -17,6 +18,7 @@ private Q_SLOTS:
     void nameInOtherLetterCasesTakesTheValue();
     void datesBlobsAndNulls();
     void errorsCarryTheDatabaseText();
+    void progressBetweenRowsStopsTheFetch();
 
 private:
     std::unique_ptr<QtSqlEngine> engine;
@@ -81,6 +83,21 @@ void TestQtSqlEngine::errorsCarryTheDatabaseText() {
     } catch (const r208::DatabaseError& error) {
         QVERIFY2(error.message().contains(QStringLiteral("missing_table")), qPrintable(error.message()));
     }
+}
+
+void TestQtSqlEngine::progressBetweenRowsStopsTheFetch() {
+    engine->execute(QStringLiteral("insert into t (id) values (1), (2), (3), (4), (5)"), {});
+    QList<qint64> seen;
+    engine->setFetchProgress([&seen](qint64 rows) {
+        seen << rows;
+        return true;
+    });
+    QCOMPARE(engine->select(QStringLiteral("select id from t"), {}).rowCount(), 5);
+    QCOMPARE(seen, (QList<qint64>{0, 1, 2, 3, 4, 5}));
+    engine->setFetchProgress([](qint64 rows) { return rows < 2; });
+    QVERIFY_THROWS_EXCEPTION(r208::Abort, engine->select(QStringLiteral("select id from t"), {}));
+    engine->setFetchProgress({});
+    QCOMPARE(engine->select(QStringLiteral("select id from t"), {}).rowCount(), 5);
 }
 
 QTEST_GUILESS_MAIN(TestQtSqlEngine)
