@@ -61,7 +61,7 @@ double plainFetch(sustentabilidade::SustentabilidadeData& data) {
 double followedFetch(sustentabilidade::SustentabilidadeData& data, db::Connection& connection) {
     QElapsedTimer timer;
     timer.start();
-    framework::FetchProgressWindow window(connection, nullptr);
+    framework::FetchProgressWindow window(&connection, nullptr);
     data.fetchReportRows(0, 0, from(), to());
     return seconds(timer);
 }
@@ -84,7 +84,7 @@ double longestGap(sustentabilidade::SustentabilidadeData& data, db::Connection& 
 // Clicks Cancelar after delayMs; returns milliseconds from the click to the fetch's end, or -1
 // when the fetch ended before the click.
 double cancelAfter(sustentabilidade::SustentabilidadeData& data, db::Connection& connection, int delayMs) {
-    framework::FetchProgressWindow window(connection, nullptr);
+    framework::FetchProgressWindow window(&connection, nullptr);
     QElapsedTimer sinceClick;
     QTimer::singleShot(delayMs, &window, [&] {
         sinceClick.start();

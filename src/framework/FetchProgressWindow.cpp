@@ -24,7 +24,7 @@ QString groupedDigits(qint64 number) {
 
 } // namespace
 
-FetchProgressWindow::FetchProgressWindow(db::Connection& connection, QWidget* parent)
+FetchProgressWindow::FetchProgressWindow(db::Connection* connection, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , connection_(connection) {
     setObjectName(QStringLiteral("FetchProgressWindow"));
@@ -52,11 +52,15 @@ FetchProgressWindow::FetchProgressWindow(db::Connection& connection, QWidget* pa
 
     sinceStart_.start();
     sincePump_.start();
-    connection_.setFetchProgress([this](qint64 rowsRead) { return follow(rowsRead); });
+    if (connection_) {
+        connection_->setFetchProgress([this](qint64 rowsRead) { return follow(rowsRead); });
+    }
 }
 
 FetchProgressWindow::~FetchProgressWindow() {
-    connection_.setFetchProgress({});
+    if (connection_) {
+        connection_->setFetchProgress({});
+    }
 }
 
 QString FetchProgressWindow::readingText() {

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 
 class QLabel;
 class QProgressBar;
@@ -23,7 +24,9 @@ namespace r208::framework {
 class FetchProgressWindow : public QDialog {
     Q_OBJECT
 public:
-    FetchProgressWindow(db::Connection& connection, QWidget* parent);
+    // A null connection (the module's session is gone) is followed by nobody: its statements
+    // fail with their own message.
+    FetchProgressWindow(db::Connection* connection, QWidget* parent);
     ~FetchProgressWindow() override;
 
     // Until then the window stays hidden (a short fetch shows nothing) and the loop turns for
@@ -48,7 +51,7 @@ public Q_SLOTS:
 private:
     bool follow(qint64 rowsRead);
 
-    db::Connection& connection_;
+    QPointer<db::Connection> connection_;
     QElapsedTimer sinceStart_;
     QElapsedTimer sincePump_;
     qint64 rowsShown_ = -1;

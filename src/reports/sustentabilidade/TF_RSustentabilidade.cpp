@@ -141,7 +141,7 @@ void TF_RSustentabilidade::B_VisualizaClick(QObject* Sender) {
     }
     {
         // Followed in a window that can stop it; stopped, the run ends silently.
-        framework::FetchProgressWindow progress(*data_->Q_Relatorio.connection(), this);
+        framework::FetchProgressWindow progress(data_->Q_Relatorio.connection(), this);
         data_->fetchReportRows(DBLookupComboBoxEmpresa->keyValue().asFloat(),
                                DBLookupComboBoxLinha->keyValue().asFloat(), dataInicial, dataFinal);
     }
