@@ -6,8 +6,9 @@
 
 namespace r208::cli {
 
-CsvReportWriter::CsvReportWriter(QStringList columns)
-    : columns_(std::move(columns)) {}
+CsvReportWriter::CsvReportWriter(QStringList columns, db::CsvText::Dialect dialect)
+    : columns_(std::move(columns))
+    , dialect_(dialect) {}
 
 QByteArray CsvReportWriter::write(const db::ClientDataSet& dataSet) const {
     const db::ResultSet& rows = dataSet.rows();
@@ -19,16 +20,17 @@ QByteArray CsvReportWriter::write(const db::ClientDataSet& dataSet) const {
         }
         indexes.push_back(index);
     }
-    QString text = db::CsvText::line(columns_);
+    QString text = db::CsvText::line(columns_, dialect_);
     for (int row = 0; row < rows.rowCount(); ++row) {
         QStringList fields;
         fields.reserve(columns_.size());
         for (int index : indexes) {
-            fields << db::CsvText::cell(rows.value(row, index), db::CsvText::Dates::Display);
+            fields << db::CsvText::spreadsheetCell(rows.value(row, index), db::CsvText::Dates::Display,
+                                                   dialect_);
         }
-        text += db::CsvText::line(fields);
+        text += db::CsvText::line(fields, dialect_);
     }
-    return text.toUtf8();
+    return db::CsvText::fileStart(dialect_) + text.toUtf8();
 }
 
 } // namespace r208::cli

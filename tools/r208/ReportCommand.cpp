@@ -39,6 +39,7 @@ const QString pdfOption = QStringLiteral("pdf");
 const QString archiveOption = QStringLiteral("archive");
 const QString workbookOption = QStringLiteral("xlsx");
 const QString checkOption = QStringLiteral("check");
+const QString brazilianCsvOption = QStringLiteral("csv-ptbr");
 const QString helpOption = QStringLiteral("help");
 
 double wholeNumber(const QCommandLineParser& parser, const QString& option) {
@@ -126,6 +127,7 @@ QString ReportCommand::helpText() {
     return QStringLiteral(
         "Usage: r208 --connection FILE --from dd/mm/yyyy --to dd/mm/yyyy [--company N] [--line N]\n"
         "            [--csv FILE|-] [--pdf FILE] [--archive FILE] [--xlsx FILE] [--check FILE|-]\n"
+        "            [--csv-ptbr]\n"
         "Writes the sustainability report (R208) without its screen.\n"
         "\n"
         "  --connection FILE   the connection text block, as the ERP hands it to the module:\n"
@@ -149,6 +151,9 @@ QString ReportCommand::helpText() {
         "  --check FILE|-      checks every row's CPF/CNPJ, CAR, city and state and writes the\n"
         "                      findings as CSV (Linha, Pecuarista, Propriedade Rural, Campo, Valor,\n"
         "                      Constatação; Linha is the row on the workbook's first sheet)\n"
+        "  --csv-ptbr          grava --csv e --check para planilhas em português do Brasil:\n"
+        "                      marca de ordem de bytes (BOM) no início, ';' entre os campos e\n"
+        "                      vírgula decimal (a planilha --xlsx continua a mais indicada)\n"
         "  --help              shows this text\n"
         "\n"
         "Exit status: 0 done, 1 connection, database or file error, 2 wrong command line or\n"
@@ -190,6 +195,7 @@ ReportCommand::Request ReportCommand::parse(const QStringList& arguments) {
         {archiveOption, QString(), QStringLiteral("FILE")},
         {workbookOption, QString(), QStringLiteral("FILE")},
         {checkOption, QString(), QStringLiteral("FILE")},
+        {brazilianCsvOption, QString()},
         {helpOption, QString()},
     });
     if (!parser.parse(QStringList{QStringLiteral("r208")} + arguments)) {
@@ -222,6 +228,11 @@ ReportCommand::Request ReportCommand::parse(const QStringList& arguments) {
     request.archiveTarget = parser.value(archiveOption);
     request.workbookTarget = parser.value(workbookOption);
     request.checkTarget = parser.value(checkOption);
+    request.brazilianCsv = parser.isSet(brazilianCsvOption);
+    if (request.brazilianCsv && request.csvTarget.isEmpty() && request.checkTarget.isEmpty()) {
+        throw RequestError(
+            QStringLiteral("--csv-ptbr vale para --csv e --check: indique ao menos um deles.\n"));
+    }
     if (!hasOutput(request)) {
         throw RequestError(
             QStringLiteral("Say where the report goes: --csv FILE|-, --pdf FILE, --archive FILE, "
@@ -265,31 +276,40 @@ int ReportCommand::produce(const Request& request) {
             QStringLiteral("r208: workbook written: %1").arg(writtenText(request.workbookTarget)));
     }
     // Findings come last, so that a scheduled job that alerts on them also has every file.
-    if (!request.checkTarget.isEmpty() && writeFindings(request.checkTarget, data)) {
+    if (!request.checkTarget.isEmpty() && writeFindings(request, data)) {
         return findingsMade;
     }
     return succeeded;
 }
 
-bool ReportCommand::writeFindings(const QString& target, const sustentabilidade::SustentabilidadeData& data) {
+bool ReportCommand::writeFindings(const Request& request,
+                                  const sustentabilidade::SustentabilidadeData& data) {
+    using db::CsvText;
     using sustentabilidade::SupplierVerification;
     const std::vector<SupplierVerification::Finding> findings =
         SupplierVerification::findings(data.cds_Relatorio);
-    QString text = db::CsvText::line(SupplierVerification::captions());
+    const CsvText::Dialect dialect =
+        request.brazilianCsv ? CsvText::Dialect::BrazilianSpreadsheet : CsvText::Dialect::Rfc4180;
+    QString text = CsvText::line(SupplierVerification::captions(), dialect);
     for (const SupplierVerification::Finding& finding : findings) {
-        text += db::CsvText::line(
+        // The row number is a number cell; every other field is text from the database.
+        text += CsvText::line(
             {QString::number(sustentabilidade::SustentabilidadeWorkbook::sheetRow(finding.reportRow)),
-             finding.producer, finding.property, finding.check.field, finding.check.value,
-             finding.check.text});
+             CsvText::formulaSafe(finding.producer), CsvText::formulaSafe(finding.property),
+             CsvText::formulaSafe(finding.check.field), CsvText::formulaSafe(finding.check.value),
+             CsvText::formulaSafe(finding.check.text)},
+            dialect);
     }
-    OutputTarget(target).write(text.toUtf8());
+    OutputTarget(request.checkTarget).write(CsvText::fileStart(dialect) + text.toUtf8());
     return !findings.empty();
 }
 
 void ReportCommand::writeOutputs(const Request& request, const sustentabilidade::SustentabilidadeData& data,
                                  TerminalProgress& progress) {
     if (!request.csvTarget.isEmpty()) {
-        const CsvReportWriter writer(sustentabilidade::SustentabilidadeData::reportColumns());
+        const CsvReportWriter writer(sustentabilidade::SustentabilidadeData::reportColumns(),
+                                     request.brazilianCsv ? db::CsvText::Dialect::BrazilianSpreadsheet
+                                                          : db::CsvText::Dialect::Rfc4180);
         const OutputTarget target(request.csvTarget);
         target.write(writer.write(data.cds_Relatorio));
         const QString rows = QStringLiteral("%1 rows").arg(data.cds_Relatorio.recordCount());

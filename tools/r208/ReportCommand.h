@@ -45,6 +45,7 @@ private:
         QString archiveTarget;
         QString workbookTarget;
         QString checkTarget;
+        bool brazilianCsv = false; // --csv and --check for a spreadsheet set to Brazilian Portuguese
         bool help = false;
     };
 
@@ -55,7 +56,7 @@ private:
     static void writeOutputs(const Request& request, const sustentabilidade::SustentabilidadeData& data,
                              TerminalProgress& progress);
     // Writes the findings as CSV; returns whether there was any.
-    static bool writeFindings(const QString& target, const sustentabilidade::SustentabilidadeData& data);
+    static bool writeFindings(const Request& request, const sustentabilidade::SustentabilidadeData& data);
 
     QTextStream& out_;
     QTextStream& err_;

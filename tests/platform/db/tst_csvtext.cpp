@@ -16,6 +16,10 @@ private Q_SLOTS:
     void cells_data();
     void cells();
     void linesQuoteOnlyWhereNeeded();
+    void textThatLooksLikeAFormulaStaysText_data();
+    void textThatLooksLikeAFormulaStaysText();
+    void spreadsheetCellsMakeOnlyTextInert();
+    void brazilianSpreadsheetDialect();
 };
 
 void TestCsvText::cells_data() {
@@ -62,6 +66,61 @@ void TestCsvText::linesQuoteOnlyWhereNeeded() {
                             QStringLiteral("two\nlines"), QStringLiteral("cr\r")}),
              QStringLiteral("\"Fazenda \"\"Boa\"\" Vista\",\"1,5\",\"two\nlines\",\"cr\r\"\r\n"));
     QCOMPARE(CsvText::line({}), QStringLiteral("\r\n"));
+}
+
+void TestCsvText::textThatLooksLikeAFormulaStaysText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("equals") << "=HYPERLINK(\"http://x\",\"y\")"
+                            << "'=HYPERLINK(\"http://x\",\"y\")";
+    QTest::newRow("plus") << "+55 65 3000-0000"
+                          << "'+55 65 3000-0000";
+    QTest::newRow("minus") << "-2+3"
+                           << "'-2+3";
+    QTest::newRow("at") << "@SUM(A1)"
+                        << "'@SUM(A1)";
+    QTest::newRow("tab") << "\t=1"
+                         << "'\t=1";
+    QTest::newRow("carriage return") << "\r=1"
+                                     << "'\r=1";
+    QTest::newRow("inside is harmless") << "Fazenda =1"
+                                        << "Fazenda =1";
+    QTest::newRow("apostrophe already") << "'=1"
+                                        << "'=1";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestCsvText::textThatLooksLikeAFormulaStaysText() {
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+    QCOMPARE(CsvText::formulaSafe(text), written);
+}
+
+void TestCsvText::spreadsheetCellsMakeOnlyTextInert() {
+    const auto cell = [](const Value& value, CsvText::Dialect dialect = CsvText::Dialect::Rfc4180) {
+        return CsvText::spreadsheetCell(value, CsvText::Dates::Display, dialect);
+    };
+    QCOMPARE(cell(Value::text(QStringLiteral("-5"))), QStringLiteral("'-5"));
+    // Numbers and dates are no text cells: a negative number stays a number.
+    QCOMPARE(cell(Value::integer(-42)), QStringLiteral("-42"));
+    QCOMPARE(cell(Value::real(-0.5)), QStringLiteral("-0.5"));
+    QCOMPARE(cell(Value::real(-0.5), CsvText::Dialect::BrazilianSpreadsheet), QStringLiteral("-0,5"));
+    QCOMPARE(cell(Value::integer(1234567), CsvText::Dialect::BrazilianSpreadsheet),
+             QStringLiteral("1234567"));
+    const double day = DateTimeValue::fromDate(QDate(2024, 3, 5));
+    QCOMPARE(cell(Value::dateTime(day + 0.5), CsvText::Dialect::BrazilianSpreadsheet),
+             QStringLiteral("05/03/2024 12:00:00"));
+    QCOMPARE(cell(Value()), QString());
+}
+
+void TestCsvText::brazilianSpreadsheetDialect() {
+    const CsvText::Dialect dialect = CsvText::Dialect::BrazilianSpreadsheet;
+    QCOMPARE(CsvText::fileStart(dialect), QByteArray("\xEF\xBB\xBF"));
+    QCOMPARE(CsvText::fileStart(CsvText::Dialect::Rfc4180), QByteArray());
+    // The comma is a plain character there; the semicolon is the one that needs quotes.
+    QCOMPARE(CsvText::line({QStringLiteral("1,5"), QStringLiteral("a;b"), QStringLiteral("\"x\"")}, dialect),
+             QStringLiteral("1,5;\"a;b\";\"\"\"x\"\"\"\r\n"));
 }
 
 QTEST_MAIN(TestCsvText)
