@@ -16,10 +16,12 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSpinBox>
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace r208::framework {
 
@@ -37,16 +39,19 @@ struct FileOutputKind {
     const char* caption;
     const char* filter;
     const char* suffix;
-    QString (*defaultFileName)();
+    const char* proposedName; // in the proposed folder
+    const char* settingName;  // what the user's settings call it
 };
 
 // clang-format off
 const std::array<FileOutputKind, 3> fileOutputKinds{{
-    {PrintDialog::Destination::PdfFile,      "Arquivo PDF",          "Arquivo PDF (*.pdf)",          "pdf",  &PrintDialog::defaultPdfFileName},
-    {PrintDialog::Destination::ArchiveFile,  "Arquivo de relatório", "Arquivo de relatório (*.raf)", "raf",  &PrintDialog::defaultArchiveFileName},
-    {PrintDialog::Destination::WorkbookFile, "Planilha (XLSX)",      "Planilha (*.xlsx)",            "xlsx", &PrintDialog::defaultWorkbookFileName},
+    {PrintDialog::Destination::PdfFile,      "Arquivo PDF",          "Arquivo PDF (*.pdf)",          "pdf",  "Report.pdf",        "PdfFile"},
+    {PrintDialog::Destination::ArchiveFile,  "Arquivo de relatório", "Arquivo de relatório (*.raf)", "raf",  "ReportArchive.raf", "ArchiveFile"},
+    {PrintDialog::Destination::WorkbookFile, "Planilha (XLSX)",      "Planilha (*.xlsx)",            "xlsx", "Relatorio.xlsx",    "WorkbookFile"},
 }};
 // clang-format on
+
+const char* const printerSettingName = "Printer";
 
 const FileOutputKind& kindOf(PrintDialog::Destination destination) {
     const auto found =
@@ -55,21 +60,25 @@ const FileOutputKind& kindOf(PrintDialog::Destination destination) {
     return found == fileOutputKinds.end() ? fileOutputKinds.front() : *found;
 }
 
+QString proposedFileName(const FileOutputKind& kind, const QString& folder) {
+    return QDir(folder).filePath(QString::fromUtf8(kind.proposedName));
+}
+
 // The file name after switching to another file output: a name left empty or proposed for
 // another output becomes this output's proposal; a name of the user's with another output's
 // suffix keeps its folder and stem and takes this output's suffix; any other name stays.
-QString switchedFileName(PrintDialog::Destination to, const QString& current) {
+QString switchedFileName(PrintDialog::Destination to, const QString& current, const QString& folder) {
     const FileOutputKind& target = kindOf(to);
     if (current.isEmpty()) {
-        return target.defaultFileName();
+        return proposedFileName(target, folder);
     }
     const QFileInfo file(current);
     for (const FileOutputKind& other : fileOutputKinds) {
         if (other.destination == to) {
             continue;
         }
-        if (current == other.defaultFileName()) {
-            return target.defaultFileName();
+        if (current == proposedFileName(other, folder)) {
+            return proposedFileName(target, folder);
         }
         if (file.suffix().compare(QLatin1String(other.suffix), Qt::CaseInsensitive) == 0) {
             const QString stem = current.left(current.size() - file.suffix().size());
@@ -77,6 +86,54 @@ QString switchedFileName(PrintDialog::Destination to, const QString& current) {
         }
     }
     return current;
+}
+
+// The user's own settings of this module (on Linux ~/.config/KORVELIN/R208.conf, on Windows
+// the registry under HKEY_CURRENT_USER\Software\KORVELIN\R208).
+std::unique_ptr<QSettings> userSettings() {
+    auto settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                                QStringLiteral("KORVELIN"), QStringLiteral("R208"));
+    settings->beginGroup(QStringLiteral("PrintDialog"));
+    return settings;
+}
+
+// What the user last chose in the dialog; empty when nothing (or nothing this build knows).
+struct LastChoice {
+    std::optional<PrintDialog::Destination> output;
+    QString folder;
+};
+
+LastChoice lastChoice() {
+    const std::unique_ptr<QSettings> settings = userSettings();
+    LastChoice choice;
+    const QString output = settings->value(QStringLiteral("Output")).toString();
+    if (output == QLatin1String(printerSettingName)) {
+        choice.output = PrintDialog::Destination::Printer;
+    }
+    for (const FileOutputKind& kind : fileOutputKinds) {
+        if (output == QLatin1String(kind.settingName)) {
+            choice.output = kind.destination;
+        }
+    }
+    // A folder that has gone since is not proposed: the print would fail on it.
+    const QString folder = settings->value(QStringLiteral("Folder")).toString();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
+        choice.folder = folder;
+    }
+    return choice;
+}
+
+void rememberChoice(const PrintDialog::PrintSettings& chosen) {
+    const std::unique_ptr<QSettings> settings = userSettings();
+    if (chosen.destination == PrintDialog::Destination::Printer) {
+        settings->setValue(QStringLiteral("Output"), QLatin1String(printerSettingName));
+    } else {
+        settings->setValue(QStringLiteral("Output"), QLatin1String(kindOf(chosen.destination).settingName));
+        const QFileInfo file(chosen.fileName);
+        if (!chosen.fileName.isEmpty()) {
+            settings->setValue(QStringLiteral("Folder"), QDir::cleanPath(file.absolutePath()));
+        }
+    }
 }
 
 PrintDialog::Handler& handler() {
@@ -92,10 +149,21 @@ void PrintDialog::setHandler(Handler replacement) {
 
 PrintDialog::PrintSettings PrintDialog::proposedSettings(const report::Report& report) {
     PrintSettings settings;
-    settings.printerName = report.pageSetup().printerName;
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+    // The report's own printer if it names one, else the system's default printer.
+    settings.printerName = report.pageSetup().printerName.isEmpty() ? QPrinterInfo::defaultPrinterName()
+                                                                    : report.pageSetup().printerName;
+    const LastChoice last = lastChoice();
+    const std::vector<Destination> offered = fileOutputs(report);
+    const bool lastOffered =
+        last.output && std::find(offered.begin(), offered.end(), *last.output) != offered.end();
+    if (lastOffered) {
+        settings.destination = *last.output;
+    } else if (QPrinterInfo::availablePrinterNames().isEmpty()) {
         settings.destination = PrintSettings::Destination::PdfFile;
-        settings.fileName = defaultPdfFileName();
+    }
+    if (settings.destination != PrintSettings::Destination::Printer) {
+        settings.fileName = proposedFileName(kindOf(settings.destination),
+                                             last.folder.isEmpty() ? documentsFolder() : last.folder);
     }
     return settings;
 }
@@ -115,25 +183,27 @@ std::optional<PrintDialog::PrintSettings> PrintDialog::ask(report::Report& repor
         if (!handler()(settings, pageCount)) {
             return std::nullopt;
         }
-        return settings;
+    } else {
+        PrintDialog dialog(settings, pageCount, fileOutputs(report), parent);
+        if (dialog.exec() != QDialog::Accepted) {
+            return std::nullopt;
+        }
+        settings = dialog.settings();
     }
-    PrintDialog dialog(settings, pageCount, fileOutputs(report), parent);
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return dialog.settings();
+    rememberChoice(settings);
+    return settings;
 }
 
 QString PrintDialog::defaultPdfFileName() {
-    return QDir(documentsFolder()).filePath(QStringLiteral("Report.pdf"));
+    return proposedFileName(kindOf(Destination::PdfFile), documentsFolder());
 }
 
 QString PrintDialog::defaultArchiveFileName() {
-    return QDir(documentsFolder()).filePath(QStringLiteral("ReportArchive.raf"));
+    return proposedFileName(kindOf(Destination::ArchiveFile), documentsFolder());
 }
 
 QString PrintDialog::defaultWorkbookFileName() {
-    return QDir(documentsFolder()).filePath(QStringLiteral("Relatorio.xlsx"));
+    return proposedFileName(kindOf(Destination::WorkbookFile), documentsFolder());
 }
 
 PrintDialog::PrintDialog(const PrintSettings& settings, int pageCount, QWidget* parent)
@@ -159,8 +229,12 @@ PrintDialog::PrintDialog(const PrintSettings& settings, int pageCount, std::vect
         destination_->addItem(QString::fromUtf8(kindOf(output).caption));
     }
     if (settings.destination == Destination::Printer) {
-        destination_->setCurrentIndex(
-            printerCount_ == 0 ? 0 : std::max<int>(0, printers.indexOf(settings.printerName)));
+        // The printer named, else the system's default printer, else the first one.
+        qsizetype printer = printers.indexOf(settings.printerName);
+        if (printer < 0) {
+            printer = printers.indexOf(QPrinterInfo::defaultPrinterName());
+        }
+        destination_->setCurrentIndex(std::max<int>(0, static_cast<int>(printer)));
     } else {
         // A file output this report does not offer falls back to the first one.
         const auto offered = std::find(fileOutputs_.begin(), fileOutputs_.end(), settings.destination);
@@ -168,6 +242,9 @@ PrintDialog::PrintDialog(const PrintSettings& settings, int pageCount, std::vect
         destination_->setCurrentIndex(printerCount_ + static_cast<int>(position));
     }
     fileName_->setText(settings.fileName);
+    // Switching outputs proposes names in the folder of the file proposed (the user's last).
+    proposedFolder_ =
+        settings.fileName.isEmpty() ? documentsFolder() : QFileInfo(settings.fileName).absolutePath();
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(fileName_);
     fileRow->addWidget(browse_);
@@ -224,7 +301,7 @@ void PrintDialog::destinationChanged() {
         pageChoice->setEnabled(paged);
     }
     if (output) {
-        fileName_->setText(switchedFileName(*output, fileName_->text()));
+        fileName_->setText(switchedFileName(*output, fileName_->text(), proposedFolder_));
     }
 }
 

@@ -40,9 +40,11 @@ public:
 
     // Asks where the report's pages go, starting from proposedSettings(); the report is
     // generated to the end first to know its page count. Empty when the user cancelled.
+    // The output chosen (and a file's folder) is kept in the user's settings for next time.
     static std::optional<PrintSettings> ask(report::Report& report, QWidget* parent = nullptr);
-    // The settings the dialog opens with: the report's printer, all pages, one copy; the
-    // PDF file when the system has no printer.
+    // The settings the dialog opens with: the report's printer, else the system's default
+    // printer; all pages, one copy. The output the user chose last (a file in the folder
+    // chosen last) when this report offers it; the PDF file when the system has no printer.
     static PrintSettings proposedSettings(const report::Report& report);
     // The files the report can go to: a PDF file, a report archive, and a workbook when the
     // report has a workbook writer.
@@ -70,6 +72,7 @@ private:
     QSpinBox* copies_;
     int printerCount_ = 0;
     std::vector<Destination> fileOutputs_;
+    QString proposedFolder_;
 };
 
 } // namespace r208::framework

@@ -17,14 +17,15 @@ namespace {
 // glyphs it was shaped into during layout.
 constexpr int resolution = TextMeasurer::referenceDpi;
 
-void writeDocument(Report& report, QIODevice& output, int firstPage, int lastPage, bool discard) {
+void writeDocument(Report& report, QIODevice& output, int firstPage, int lastPage, bool discard,
+                   Report::Stage stage = Report::Stage::Writing) {
     PdfDocumentWriter document(output, report.pageSetup().fullPageLayout().fullRectPoints().size(),
                                resolution);
     PdfPageCanvas canvas(document);
     // One renderer for every page, so that a text shaped for this device is shaped once.
     PageRenderer renderer(report.document(), PageRenderer::scaleFor(resolution));
     PagedOutput::paint(
-        report, Report::Stage::Writing,
+        report, stage,
         [&](const Page& page, int) {
             canvas.beginPage();
             renderer.paint(canvas, page);
@@ -49,6 +50,11 @@ void PdfDevice::write(Report& report, const QString& fileName, int firstPage, in
         throw;
     }
     file.commit();
+}
+
+void PdfDevice::write(Report& report, QIODevice& output, int firstPage, int lastPage, Report::Stage stage) {
+    const HeapRetention heap;
+    writeDocument(report, output, firstPage, lastPage, false, stage);
 }
 
 } // namespace r208::report

@@ -6,9 +6,14 @@
 #include "platform/report/OutputFile.h"
 #include "platform/report/PagedOutput.h"
 #include "platform/report/PdfDevice.h"
+#include "platform/report/PrintQueue.h"
 #include "platform/report/Report.h"
 
+#include <QDir>
+#include <QPageSize>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QTemporaryFile>
 
 namespace r208::report {
 
@@ -42,6 +47,39 @@ void PrinterDevice::configure(QPrinter& printer, const PrintSettings& settings) 
 }
 
 void PrinterDevice::printOnPrinter(const PrintSettings& settings) {
+    if (PrintQueue::available()) {
+        sendToPrintServer(settings);
+    } else {
+        printThroughQt(settings);
+    }
+}
+
+void PrinterDevice::sendToPrintServer(const PrintSettings& settings) {
+    // Asked before anything is generated, and the job is sent only once complete: a queue
+    // that is gone or refuses jobs gets nothing, and no other queue gets the report instead.
+    const PrintQueue queue = PrintQueue::find(settings.printerName);
+    queue.checkReady();
+    QTemporaryFile document(QDir(QDir::tempPath()).filePath(QStringLiteral("r208-impressao-XXXXXX.pdf")));
+    if (!document.open()) {
+        throw IoError(QStringLiteral("Não foi possível criar o arquivo de impressão em %1: %2")
+                          .arg(QDir::toNativeSeparators(QDir::tempPath()), document.errorString()));
+    }
+    PdfDevice::write(report_, document, settings.firstPage, settings.lastPage, Report::Stage::Printing);
+    if (!document.flush()) {
+        throw IoError(QStringLiteral("Não foi possível gravar o arquivo de impressão %1: %2")
+                          .arg(QDir::toNativeSeparators(document.fileName()), document.errorString()));
+    }
+    queue.submit(document.fileName(), report_.pageSetup().jobName, settings.copies,
+                 QPageSize(report_.pageSetup().paperSize).key());
+}
+
+void PrinterDevice::printThroughQt(const PrintSettings& settings) {
+    // Qt's printer takes a name it does not know for the default printer's: refuse it first.
+    if (!settings.printerName.isEmpty() && QPrinterInfo::printerInfo(settings.printerName).isNull()) {
+        throw IoError(QStringLiteral("A impressora \"%1\" não existe (pode ter sido removida). O relatório "
+                                     "não foi impresso; escolha outra impressora.")
+                          .arg(settings.printerName));
+    }
     QPrinter printer(QPrinter::HighResolution);
     if (!settings.printerName.isEmpty()) {
         printer.setPrinterName(settings.printerName);
