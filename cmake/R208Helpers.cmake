@@ -9,13 +9,20 @@ function(r208_add_subdirectories)
   endforeach()
 endfunction()
 
-# r208_add_test(NAME name SOURCES a.cpp ... LIBS lib ...)
-# A Qt Test executable run headless by CTest.
+# The tests' own print server (scripts/print-server), started and stopped by CTest around the
+# tests that print (fixture r208_print_server).
+set(R208_PRINT_SERVER_FOLDER ${PROJECT_BINARY_DIR}/print-server)
+
+# r208_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [PRINT_SERVER])
+# A Qt Test executable run headless by CTest. Every test process reaches only the tests' print
+# server and keeps its user settings in a folder of its own (tests/support/TestEnvironment.cpp);
+# PRINT_SERVER: the test prints, so CTest starts that server first and runs such tests one at a time.
 function(r208_add_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
-  add_executable(${T_NAME} ${T_SOURCES})
+  cmake_parse_arguments(T "PRINT_SERVER" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/TestEnvironment.cpp)
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${T_NAME} PRIVATE R208_PRINT_SERVER_SOCKET="${R208_PRINT_SERVER_FOLDER}/cups.sock")
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   # Every test here runs in seconds; a fault that makes one hang or a statement crawl should
   # fail within a minute, not hold CI for CTest's default 1,500 s. A sanitizer build runs
@@ -28,5 +35,8 @@ function(r208_add_test)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;R208_SOURCE_DIR=${PROJECT_SOURCE_DIR};R208_BINARY_DIR=${PROJECT_BINARY_DIR};ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;R208_SOURCE_DIR=${PROJECT_SOURCE_DIR};R208_BINARY_DIR=${PROJECT_BINARY_DIR};ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;CUPS_SERVER=${R208_PRINT_SERVER_FOLDER}/cups.sock")
+  if(T_PRINT_SERVER)
+    set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED r208_print_server RESOURCE_LOCK r208_print_server)
+  endif()
 endfunction()

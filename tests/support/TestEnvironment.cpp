@@ -1,0 +1,49 @@
+// Linked into every test executable: before anything else runs, the process is cut off from
+// the machine's print system and from the user's own settings, however the test was started
+// (by CTest or by hand).
+//  - CUPS_SERVER points at the tests' own print server (scripts/print-server); when that is not
+//    running, nothing can be printed at all. LPDEST and PRINTER, which would name another
+//    default printer, are removed.
+//  - XDG_CONFIG_HOME is a new empty folder of this process, removed at exit: what the module
+//    remembers for the user (QSettings) starts empty and never reaches the real user's file.
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+class TestEnvironment {
+public:
+    TestEnvironment() {
+        setenv("CUPS_SERVER", R208_PRINT_SERVER_SOCKET, 1);
+        unsetenv("LPDEST");
+        unsetenv("PRINTER");
+        std::error_code error;
+        std::string pattern =
+            (std::filesystem::temp_directory_path(error) / "r208-test-config-XXXXXX").string();
+        if (error || !mkdtemp(pattern.data())) {
+            pattern = "/nonexistent/r208-test-config"; // nothing gets written anywhere
+        } else {
+            folder_ = pattern;
+        }
+        setenv("XDG_CONFIG_HOME", pattern.c_str(), 1);
+    }
+    ~TestEnvironment() {
+        if (!folder_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder_, ignored);
+        }
+    }
+    TestEnvironment(const TestEnvironment&) = delete;
+    TestEnvironment& operator=(const TestEnvironment&) = delete;
+
+private:
+    std::string folder_;
+};
+
+const TestEnvironment environment;
+
+} // namespace
