@@ -8,10 +8,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -36,6 +38,7 @@ QString pdfInfo(const QString& file) {
 class PrintDialogTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void init();
     void cleanup();
     void proposesTheDocumentsFolder();
     void printFormPrintsWhereTheDialogSays();
@@ -45,7 +48,24 @@ private Q_SLOTS:
     void offersTheWorkbookOnlyWithAWriter();
     void switchingOutputsSwitchesTheFileName_data();
     void switchingOutputsSwitchesTheFileName();
+    void remembersTheLastOutputAndFolder_data();
+    void remembersTheLastOutputAndFolder();
+    void rememberedChoiceStaysInThisProcesssOwnFolder();
 };
+
+namespace {
+
+void forgetTheLastChoice() {
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("KORVELIN"),
+              QStringLiteral("R208"))
+        .clear();
+}
+
+} // namespace
+
+void PrintDialogTest::init() {
+    forgetTheLastChoice();
+}
 
 void PrintDialogTest::cleanup() {
     PrintDialog::setHandler({});
@@ -251,6 +271,111 @@ void PrintDialogTest::switchingOutputsSwitchesTheFileName() {
     destination->setCurrentIndex(destination->count() - int(outputs.size()) + int(position));
     QCOMPARE(dialog.settings().destination, PrintSettings::Destination(to));
     QCOMPARE(dialog.settings().fileName, expected);
+}
+
+void PrintDialogTest::remembersTheLastOutputAndFolder_data() {
+    using Destination = PrintSettings::Destination;
+    QTest::addColumn<bool>("realDialog"); // chosen in the dialog itself, or through its stand-in
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<bool>("folderRemoved");
+    QTest::addColumn<bool>("nextHasWorkbook"); // the next report offers the workbook
+    QTest::addColumn<int>("proposed");
+    QTest::addColumn<QString>("proposedName"); // in the folder chosen, or the documents folder when removed
+    QTest::newRow("PDF") << false << int(Destination::PdfFile) << false << true << int(Destination::PdfFile)
+                         << "Report.pdf";
+    QTest::newRow("archive, in the dialog") << true << int(Destination::ArchiveFile) << false << true
+                                            << int(Destination::ArchiveFile) << "ReportArchive.raf";
+    QTest::newRow("workbook") << false << int(Destination::WorkbookFile) << false << true
+                              << int(Destination::WorkbookFile) << "Relatorio.xlsx";
+    QTest::newRow("workbook, in the dialog") << true << int(Destination::WorkbookFile) << false << true
+                                             << int(Destination::WorkbookFile) << "Relatorio.xlsx";
+    // Without printers here, a report that cannot write the workbook proposes a PDF file instead.
+    QTest::newRow("workbook, next report has none") << false << int(Destination::WorkbookFile) << false
+                                                    << false << int(Destination::PdfFile) << "Report.pdf";
+    QTest::newRow("PDF, folder removed since")
+        << false << int(Destination::PdfFile) << true << true << int(Destination::PdfFile) << "Report.pdf";
+}
+
+void PrintDialogTest::remembersTheLastOutputAndFolder() {
+    QFETCH(bool, realDialog);
+    QFETCH(int, chosen);
+    QFETCH(bool, folderRemoved);
+    QFETCH(bool, nextHasWorkbook);
+    QFETCH(int, proposed);
+    QFETCH(QString, proposedName);
+    auto folder = std::make_unique<QTemporaryDir>();
+    const QString chosenFolder = folder->path();
+    ReportFixture fixture;
+    fixture.setRows(10);
+    fixture.report->setWorkbookWriter([](const QString&, const QString&) {});
+    const auto output = PrintSettings::Destination(chosen);
+    const QString fileName = QDir(chosenFolder).filePath(QStringLiteral("escolhido"));
+    if (realDialog) {
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<PrintDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                return;
+            }
+            auto* destination = dialog->findChild<QComboBox*>();
+            const int offset = output == PrintSettings::Destination::ArchiveFile ? 2 : 1;
+            destination->setCurrentIndex(destination->count() - offset);
+            dialog->findChild<QLineEdit*>()->setText(fileName);
+            dialog->accept();
+        });
+    } else {
+        PrintDialog::setHandler([&](PrintSettings& settings, int) {
+            settings.destination = output;
+            settings.fileName = fileName;
+            return true;
+        });
+    }
+    const std::optional<PrintSettings> first = PrintDialog::ask(*fixture.report);
+    QVERIFY(first);
+    QCOMPARE(first->destination, output);
+    PrintDialog::setHandler({});
+    if (folderRemoved) {
+        folder.reset();
+    }
+
+    ReportFixture next;
+    next.setRows(10);
+    if (nextHasWorkbook) {
+        next.report->setWorkbookWriter([](const QString&, const QString&) {});
+    }
+    const PrintSettings proposal = PrintDialog::proposedSettings(*next.report);
+    QCOMPARE(proposal.destination, PrintSettings::Destination(proposed));
+    const QString expectedFolder =
+        folderRemoved ? QFileInfo(PrintDialog::defaultPdfFileName()).absolutePath() : chosenFolder;
+    QCOMPARE(proposal.fileName, QDir(expectedFolder).filePath(proposedName));
+    // The dialog opens on it, and switching outputs stays in that folder.
+    PrintDialog dialog(proposal, 1, PrintDialog::fileOutputs(*next.report));
+    QCOMPARE(dialog.settings().destination, proposal.destination);
+    QCOMPARE(dialog.settings().fileName, proposal.fileName);
+    auto* destination = dialog.findChild<QComboBox*>();
+    destination->setCurrentIndex(destination->count() - int(PrintDialog::fileOutputs(*next.report).size()));
+    QCOMPARE(dialog.settings().fileName, QDir(expectedFolder).filePath(QStringLiteral("Report.pdf")));
+}
+
+void PrintDialogTest::rememberedChoiceStaysInThisProcesssOwnFolder() {
+    // Tests keep the module's user settings in a folder of the test process, never in the
+    // user's own (tests/support/TestEnvironment.cpp).
+    const QString ownFolder = qEnvironmentVariable("XDG_CONFIG_HOME");
+    QVERIFY(!ownFolder.isEmpty());
+    QVERIFY2(ownFolder.startsWith(QDir::tempPath()), qPrintable(ownFolder));
+    QTemporaryDir folder;
+    ReportFixture fixture;
+    fixture.setRows(10);
+    PrintDialog::setHandler([&](PrintSettings& settings, int) {
+        settings.destination = PrintSettings::Destination::PdfFile;
+        settings.fileName = folder.filePath(QStringLiteral("a.pdf"));
+        return true;
+    });
+    QVERIFY(PrintDialog::ask(*fixture.report));
+    const QString file = QDir(ownFolder).filePath(QStringLiteral("KORVELIN/R208.conf"));
+    QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+    QSettings stored(file, QSettings::IniFormat);
+    QCOMPARE(stored.value(QStringLiteral("PrintDialog/Output")).toString(), QStringLiteral("PdfFile"));
+    QCOMPARE(stored.value(QStringLiteral("PrintDialog/Folder")).toString(), folder.path());
 }
 
 QTEST_MAIN(PrintDialogTest)

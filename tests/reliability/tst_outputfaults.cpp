@@ -5,6 +5,7 @@
 #include "FileSizeLimit.h"
 #include "ReportFixture.h"
 #include "ReportRows.h"
+#include "TestPrintServer.h"
 
 #include "platform/core/IoError.h"
 #include "platform/core/PlatformPaths.h"
@@ -199,12 +200,18 @@ void OutputFaultsTest::failedOutputLeavesNothingBehind() {
 }
 
 void OutputFaultsTest::missingPrinterSaysSoAndKeepsTheReport() {
+    // On the tests' own print server: a printer that is not there gets nothing, and neither
+    // does the default queue in its place.
+    const QString reason = TestPrintServer::unavailableReason();
+    QVERIFY2(reason.isEmpty(), qPrintable(reason));
     ReportFixture fixture;
     fixture.setRows(30);
     PrintSettings settings;
     settings.destination = PrintSettings::Destination::Printer;
     settings.printerName = QStringLiteral("Impressora que não existe");
+    const QStringList jobsBefore = TestPrintServer::serverJobs();
     QVERIFY_THROWS_EXCEPTION(r208::IoError, PrinterDevice(*fixture.report).print(settings));
+    QCOMPARE(TestPrintServer::serverJobs(), jobsBefore);
     QCOMPARE(fixture.report->pageCount(), 2);
 }
 
