@@ -53,7 +53,6 @@ void PdfDevice::write(Report& report, const QString& fileName, int firstPage, in
 }
 
 void PdfDevice::write(Report& report, QIODevice& output, int firstPage, int lastPage, Report::Stage stage) {
-    const HeapRetention heap;
     writeDocument(report, output, firstPage, lastPage, false, stage);
 }
 
