@@ -60,8 +60,12 @@ void describeColumn(Column& column, const QString& declared, const std::vector<V
             any = true;
             const Value::Kind kind = value.kind();
             anyBytes = anyBytes || kind == Value::Kind::Bytes;
-            allNumbers = allNumbers && (kind == Value::Kind::Integer || kind == Value::Kind::Float);
-            anyFraction = anyFraction || kind == Value::Kind::Float;
+            // A NUMBER with more digits than a double comes as the text of its digits.
+            const bool digitsText = known == SqlType::Number && kind == Value::Kind::Text;
+            allNumbers =
+                allNumbers && (kind == Value::Kind::Integer || kind == Value::Kind::Float || digitsText);
+            anyFraction = anyFraction || kind == Value::Kind::Float ||
+                          (digitsText && value.asText().contains(QLatin1Char('.')));
             // Text that looks like a date is a date only when the type is not known.
             allDates = allDates && known == SqlType::Unknown && kind == Value::Kind::Text &&
                        isStorageDate(value.asText());

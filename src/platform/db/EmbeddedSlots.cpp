@@ -12,6 +12,7 @@
 
 namespace r208::db {
 
+using oracle::OracleDecimal;
 using oracle::OracleFunctions;
 using oracle::OracleNumber;
 using oracle::Translation;
@@ -30,7 +31,8 @@ bool decodeMatches(const Value& bound, const Value& literal, const OracleNumber:
     }
     switch (bound.kind()) {
     case Value::Kind::Text:
-        return OracleNumber::parse(bound.asText(), separators) == literal.asFloat();
+        return OracleNumber::parse(bound.asText(), separators) ==
+               OracleDecimal::fromDouble(literal.asFloat());
     case Value::Kind::Integer:
     case Value::Kind::Float:
         return bound.asFloat() == literal.asFloat();

@@ -1,6 +1,7 @@
 #include "platform/db/EmbeddedValues.h"
 
 #include "platform/core/DateTimeValue.h"
+#include "platform/db/oracle/OracleDecimal.h"
 #include "platform/db/oracle/OracleFunctions.h"
 
 #include <sqlite3.h>
@@ -79,7 +80,13 @@ Value EmbeddedValues::column(sqlite3_stmt* statement, int column) {
     }
     case SQLITE_BLOB: {
         const char* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
-        return Value::bytes(QByteArray(bytes, sqlite3_column_bytes(statement, column)));
+        const int size = sqlite3_column_bytes(statement, column);
+        // A NUMBER longer than a double comes as its exact digits: text reads them, a number
+        // reads the nearest double.
+        if (const auto number = oracle::OracleDecimal::decoded(bytes, size)) {
+            return Value::text(number->plainText());
+        }
+        return Value::bytes(QByteArray(bytes, size));
     }
     default:
         return Value();

@@ -216,8 +216,8 @@ private slots:
             << "other;one;ten";
         QTest::newRow("NVL keeps the first argument's type")
             << "select nvl(comm, 0) + 1 from s.emp where empno = 3" << none << "1";
-        QTest::newRow("aggregates skip NULL")
-            << "select count(comm), sum(comm), avg(comm) from s.emp" << none << "3|800|266.666666666667";
+        QTest::newRow("aggregates skip NULL") << "select count(comm), sum(comm), avg(comm) from s.emp" << none
+                                              << "3|800|266.666666666666666666666666666666666667";
     }
     void numbers() { checkRows(); }
 

@@ -24,10 +24,10 @@ struct Element {
 };
 
 // The codes, longest first so that "MONTH" is not read as "MON" + "TH".
-const char* const fieldCodes[] = {"SYYYY", "SSSSS", "MONTH", "RRRR", "YYYY", "HH24", "HH12", "A.M.",
-                                  "P.M.",  "YYY",   "MON",   "DAY",  "DDD",  "RR",   "YY",   "MM",
-                                  "DD",    "DY",    "HH",    "MI",   "SS",   "AM",   "PM",   "WW",
-                                  "IW",    "Y",     "D",     "Q",    "W",    "J"};
+const char* const fieldCodes[] = {"SYYYY", "SSSSS", "MONTH", "RRRR", "YYYY", "IYYY", "HH24", "HH12", "A.M.",
+                                  "P.M.",  "YYY",   "IYY",   "MON",  "DAY",  "DDD",  "RR",   "YY",   "IY",
+                                  "MM",    "DD",    "DY",    "HH",   "MI",   "SS",   "AM",   "PM",   "WW",
+                                  "IW",    "Y",     "I",     "D",    "Q",    "W",    "J"};
 
 Letters lettersOf(const QString& written) {
     const QChar first = written.at(0);
@@ -125,11 +125,19 @@ QString number(qint64 value, int width, bool fill) {
     return fill ? QString::number(value) : QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
 }
 
-int isoWeek(const OracleDate& date) {
-    // The week (Monday first) holding this date's Thursday, counted in that Thursday's year.
+// The Thursday of the date's week (Monday first): its year is the ISO year, and the week is
+// counted within it.
+OracleDate thursdayOf(const OracleDate& date) {
     const int mondayBased = (date.dayOfWeek() + 5) % 7; // 0 = Monday
-    const OracleDate thursday = OracleDate::fromDayNumber(date.dayNumber() - mondayBased + 3);
-    return (thursday.dayOfYear() - 1) / 7 + 1;
+    return OracleDate::fromDayNumber(date.dayNumber() - mondayBased + 3);
+}
+
+int isoWeek(const OracleDate& date) {
+    return (thursdayOf(date).dayOfYear() - 1) / 7 + 1;
+}
+
+int isoYear(const OracleDate& date) {
+    return thursdayOf(date).year;
 }
 
 constexpr qint64 julianOf1970 = 2440588;
@@ -206,6 +214,18 @@ QString field(const OracleDate& date, const Element& element, const DateLanguage
     }
     if (code == QLatin1String("IW")) {
         return number(isoWeek(date), 2, fill);
+    }
+    if (code == QLatin1String("IYYY")) {
+        return number(isoYear(date), 4, fill);
+    }
+    if (code == QLatin1String("IYY")) {
+        return number(isoYear(date) % 1000, 3, fill);
+    }
+    if (code == QLatin1String("IY")) {
+        return number(isoYear(date) % 100, 2, fill);
+    }
+    if (code == QLatin1String("I")) {
+        return number(isoYear(date) % 10, 1, fill);
     }
     if (code == QLatin1String("W")) {
         return QString::number((date.day - 1) / 7 + 1);
@@ -482,7 +502,7 @@ int monthsOf(const QString& unit) {
     return 0;
 }
 
-enum class Unit { Months, Day, WeekFromSunday, WeekFromYear, IsoWeek, WeekFromMonth, Hour, Minute };
+enum class Unit { Months, Day, WeekFromSunday, WeekFromYear, IsoWeek, IsoYear, WeekFromMonth, Hour, Minute };
 
 Unit unitOf(const QString& unit, int& months) {
     months = monthsOf(unit);
@@ -500,6 +520,10 @@ Unit unitOf(const QString& unit, int& months) {
     }
     if (unit == QLatin1String("IW")) {
         return Unit::IsoWeek;
+    }
+    if (unit == QLatin1String("IYYY") || unit == QLatin1String("IYY") || unit == QLatin1String("IY") ||
+        unit == QLatin1String("I")) {
+        return Unit::IsoYear;
     }
     if (unit == QLatin1String("W")) {
         return Unit::WeekFromMonth;
@@ -530,6 +554,13 @@ OracleDate periodStart(const OracleDate& date, Unit unit, int months) {
         return OracleDate::fromDayNumber(date.dayNumber() - (date.dayOfYear() - 1) % 7);
     case Unit::IsoWeek:
         return OracleDate::fromDayNumber(date.dayNumber() - (date.dayOfWeek() + 5) % 7);
+    case Unit::IsoYear: {
+        // The Monday of the week that holds 4 January of the ISO year.
+        OracleDate fourth;
+        fourth.year = isoYear(date);
+        fourth.day = 4;
+        return OracleDate::fromDayNumber(fourth.dayNumber() - (fourth.dayOfWeek() + 5) % 7);
+    }
     case Unit::WeekFromMonth:
         return OracleDate::fromDayNumber(date.dayNumber() - (date.day - 1) % 7);
     case Unit::Hour:
@@ -662,6 +693,8 @@ OracleDate DateFormat::round(const OracleDate& date, const QString& unit) {
     case Unit::Day:
         next = OracleDate::fromDayNumber(start.dayNumber() + 1);
         break;
+    case Unit::IsoYear:
+        fail(3001, QStringLiteral("unimplemented feature: ROUND to the ISO year in the embedded engine"));
     case Unit::WeekFromSunday:
     case Unit::WeekFromYear:
     case Unit::IsoWeek:

@@ -69,7 +69,7 @@ void dateAdd(sqlite3_context* context, int argc, sqlite3_value** argv) {
     }
     F::guarded(context, [&] {
         const OracleDate date = dateArgument(argv[0]);
-        resultDate(context, OracleDate::moved(date, sqlite3_value_double(argv[1])));
+        resultDate(context, OracleDate::moved(date, F::number(argv[1])));
     });
 }
 
@@ -82,8 +82,8 @@ void dateDiff(sqlite3_context* context, int argc, sqlite3_value** argv) {
         const OracleDate a = dateArgument(argv[0]);
         const OracleDate b = dateArgument(argv[1]);
         const qint64 seconds = (a.dayNumber() - b.dayNumber()) * 86400 + a.secondsOfDay() - b.secondsOfDay();
-        F::resultNumber(context,
-                        seconds % 86400 == 0 ? static_cast<double>(seconds / 86400) : seconds / 86400.0);
+        F::resultDecimal(context, OracleDecimal::divide(OracleDecimal::fromInteger(seconds),
+                                                        OracleDecimal::fromInteger(86400)));
     });
 }
 
@@ -143,7 +143,7 @@ void addMonthsFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
     }
     F::guarded(context, [&] {
         // Oracle takes the whole part of the month count.
-        resultDate(context, addMonths(dateArgument(argv[0]), F::whole(sqlite3_value_double(argv[1]))));
+        resultDate(context, addMonths(dateArgument(argv[0]), F::whole(F::number(argv[1]))));
     });
 }
 
@@ -159,8 +159,11 @@ void monthsBetween(sqlite3_context* context, int argc, sqlite3_value** argv) {
             return F::resultNumber(context, months);
         }
         // Otherwise the rest is counted in 31-day months, time of day included.
-        const double rest = (a.day - b.day) + (a.secondsOfDay() - b.secondsOfDay()) / 86400.0;
-        sqlite3_result_double(context, months + rest / 31.0);
+        const qint64 restSeconds = (a.day - b.day) * 86400LL + (a.secondsOfDay() - b.secondsOfDay());
+        F::resultDecimal(context,
+                         OracleDecimal::add(OracleDecimal::fromDouble(months),
+                                            OracleDecimal::divide(OracleDecimal::fromInteger(restSeconds),
+                                                                  OracleDecimal::fromInteger(86400LL * 31))));
     });
 }
 

@@ -19,11 +19,14 @@ struct Fragment {
     SqlType type = SqlType::Unknown;
     bool notNull = false;  // a column declared NOT NULL
     bool subquery = false; // a parenthesised query
-    QString columnName;    // Column: its name, upper case
-    int slot = -1;         // Bind
-    QString literal;       // String: the unquoted text
-    NameSet tables;        // table aliases its columns name
-    NameSet outerTables;   // aliases marked with (+)
+    // A NUMBER that may come as OracleDecimal's bytes (more digits than a double keeps), which
+    // SQLite's own comparisons and sorting would misplace among other numbers.
+    bool decimal = false;
+    QString columnName;  // Column: its name, upper case
+    int slot = -1;       // Bind
+    QString literal;     // String: the unquoted text
+    NameSet tables;      // table aliases its columns name
+    NameSet outerTables; // aliases marked with (+)
     int outerProblemCode = 0;
     QString outerProblem;
     bool outerComparison = false;
@@ -51,6 +54,7 @@ struct Fragment {
     }
 
     void absorb(const Fragment& other) {
+        decimal = decimal || other.decimal;
         tables.unite(other.tables);
         outerTables.unite(other.outerTables);
         if (outerProblemCode == 0 && other.outerProblemCode != 0) {

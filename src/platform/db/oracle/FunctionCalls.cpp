@@ -34,8 +34,6 @@ bool isDistinct(const Fragment& arg) {
 // a SQLite function of the same name with other rules.
 bool isUnbuiltOracleFunction(const QString& name) {
     static const QSet<QString> names = {
-        QStringLiteral("CHR"),
-        QStringLiteral("ASCII"),
         QStringLiteral("LN"),
         QStringLiteral("LOG"),
         QStringLiteral("EXP"),
@@ -82,7 +80,6 @@ bool isUnbuiltOracleFunction(const QString& name) {
         QStringLiteral("CAST"),
         QStringLiteral("TO_DSINTERVAL"),
         QStringLiteral("TO_YMINTERVAL"),
-        QStringLiteral("REMAINDER"),
         QStringLiteral("NANVL"),
         QStringLiteral("LNNVL"),
         QStringLiteral("SYS_GUID"),
@@ -169,9 +166,10 @@ Fragment FunctionCalls::call(const QString& name, const std::vector<Fragment>& a
         return result;
     }
     static const QSet<QString> numericNames = {
-        QStringLiteral("MOD"),   QStringLiteral("CEIL"),     QStringLiteral("FLOOR"), QStringLiteral("ABS"),
-        QStringLiteral("SIGN"),  QStringLiteral("SQRT"),     QStringLiteral("POWER"), QStringLiteral("ROUND"),
-        QStringLiteral("TRUNC"), QStringLiteral("TO_NUMBER")};
+        QStringLiteral("MOD"),       QStringLiteral("CEIL"),     QStringLiteral("FLOOR"),
+        QStringLiteral("ABS"),       QStringLiteral("SIGN"),     QStringLiteral("SQRT"),
+        QStringLiteral("POWER"),     QStringLiteral("ROUND"),    QStringLiteral("TRUNC"),
+        QStringLiteral("TO_NUMBER"), QStringLiteral("REMAINDER")};
     if (numericNames.contains(name)) {
         return numeric(name, args);
     }
@@ -228,8 +226,11 @@ Fragment FunctionCalls::general(const QString& name, const std::vector<Fragment>
         const QString function = name == QLatin1String("COALESCE")   ? QStringLiteral("COALESCE")
                                  : name == QLatin1String("GREATEST") ? QStringLiteral("max")
                                                                      : QStringLiteral("min");
-        return made(function + QLatin1Char('(') + texts.join(QStringLiteral(", ")) + QLatin1Char(')'), type,
-                    args);
+        Fragment result = made(QString(), type, args);
+        result.text = name == QLatin1String("COALESCE")
+                          ? function + QLatin1Char('(') + texts.join(QStringLiteral(", ")) + QLatin1Char(')')
+                          : TypeRules::extreme(function, texts, result.decimal && type == SqlType::Number);
+        return result;
     }
     if (name == QLatin1String("COUNT")) {
         requireCount(name, args, 1, 1);
@@ -237,12 +238,22 @@ Fragment FunctionCalls::general(const QString& name, const std::vector<Fragment>
     }
     if (name == QLatin1String("SUM") || name == QLatin1String("AVG")) {
         requireCount(name, args, 1, 1);
+        // In NUMBER's digits: SQLite's own sum and avg add doubles.
         const QString arg = isDistinct(args[0]) ? args[0].text : rules_.asNumber(args[0]).text;
-        return made(name.toLower() + QLatin1Char('(') + arg + QLatin1Char(')'), SqlType::Number, args);
+        Fragment result =
+            made(QStringLiteral("r208_") + name.toLower() + QLatin1Char('(') + arg + QLatin1Char(')'),
+                 SqlType::Number, args);
+        result.decimal = true;
+        return result;
     }
     if (name == QLatin1String("MIN") || name == QLatin1String("MAX")) {
         requireCount(name, args, 1, 1);
-        return made(name.toLower() + QLatin1Char('(') + args[0].text + QLatin1Char(')'), args[0].type, args);
+        Fragment result = made(QString(), args[0].type, args);
+        result.text =
+            TypeRules::extreme(name.toLower(), {args[0].text},
+                               args[0].decimal && !isDistinct(args[0]) &&
+                                   (args[0].type == SqlType::Number || args[0].type == SqlType::Unknown));
+        return result;
     }
     found = false;
     return {};
@@ -315,6 +326,14 @@ Fragment FunctionCalls::textual(const QString& name, const std::vector<Fragment>
     if (name == QLatin1String("TO_CHAR")) {
         return toChar(args);
     }
+    if (name == QLatin1String("CHR")) {
+        requireCount(name, args, 1, 1);
+        return made(QStringLiteral("r208_chr(%1)").arg(number(0)), SqlType::Text, args);
+    }
+    if (name == QLatin1String("ASCII")) {
+        requireCount(name, args, 1, 1);
+        return made(QStringLiteral("r208_ascii(%1)").arg(text(0)), SqlType::Number, args);
+    }
     found = false;
     return {};
 }
@@ -373,8 +392,10 @@ Fragment FunctionCalls::dated(const QString& name, const std::vector<Fragment>& 
     }
     if (name == QLatin1String("MONTHS_BETWEEN")) {
         requireCount(name, args, 2, 2);
-        return made(QStringLiteral("r208_months_between(%1, %2)").arg(date(0), date(1)), SqlType::Number,
-                    args);
+        Fragment result =
+            made(QStringLiteral("r208_months_between(%1, %2)").arg(date(0), date(1)), SqlType::Number, args);
+        result.decimal = true;
+        return result;
     }
     if (name == QLatin1String("LAST_DAY")) {
         requireCount(name, args, 1, 1);
@@ -404,12 +425,16 @@ Fragment FunctionCalls::numeric(const QString& name, const std::vector<Fragment>
             return made(args[0].text, SqlType::Number, args);
         }
         const QString model = args.size() > 1 ? rules_.asText(args[1]).text : QStringLiteral("NULL");
-        return made(QStringLiteral("r208_to_number(%1, %2, %3)")
-                        .arg(args[0].type == SqlType::Number ? args[0].text : rules_.asText(args[0]).text,
-                             model, nls_.numericCharacters()),
-                    SqlType::Number, args);
+        Fragment result =
+            made(QStringLiteral("r208_to_number(%1, %2, %3)")
+                     .arg(args[0].type == SqlType::Number ? args[0].text : rules_.asText(args[0]).text, model,
+                          nls_.numericCharacters()),
+                 SqlType::Number, args);
+        result.decimal = true;
+        return result;
     }
-    const bool binary = name == QLatin1String("MOD") || name == QLatin1String("POWER");
+    const bool binary =
+        name == QLatin1String("MOD") || name == QLatin1String("POWER") || name == QLatin1String("REMAINDER");
     requireCount(name, args, binary ? 2 : 1, binary ? 2 : 1);
     QStringList texts;
     for (const Fragment& arg : args) {
@@ -419,8 +444,12 @@ Fragment FunctionCalls::numeric(const QString& name, const std::vector<Fragment>
         texts << arg.text;
     }
     texts << nls_.numericCharacters();
-    return made(QStringLiteral("r208_%1(%2)").arg(name.toLower(), texts.join(QStringLiteral(", "))),
-                SqlType::Number, args);
+    Fragment result =
+        made(QStringLiteral("r208_%1(%2)").arg(name.toLower(), texts.join(QStringLiteral(", "))),
+             SqlType::Number, args);
+    // Results that may have more digits than their arguments.
+    result.decimal = result.decimal || binary || name == QLatin1String("SQRT");
+    return result;
 }
 
 Fragment FunctionCalls::roundOrTrunc(const QString& name, const std::vector<Fragment>& args) {

@@ -21,16 +21,18 @@ OracleNumber::Separators separatorsAt(int argc, sqlite3_value** argv, int index)
     return OracleNumber::Separators::of(index < argc ? F::text(argv[index]) : QString());
 }
 
-// A NUMBER operand: numbers as they are, text read under the session's separators.
-double numberArgument(sqlite3_value* value, const OracleNumber::Separators& separators) {
-    if (F::isNumber(value)) {
-        return sqlite3_value_double(value);
-    }
-    return OracleNumber::parse(F::text(value), separators);
+OracleDecimal decimalArgument(sqlite3_value* value, const OracleNumber::Separators& separators) {
+    return F::decimal(value, separators);
 }
 
 bool isInteger(sqlite3_value* value) {
     return sqlite3_value_type(value) == SQLITE_INTEGER;
+}
+
+// Decimal places of ROUND and TRUNC: the whole part, kept within what any NUMBER can use.
+int placesArgument(sqlite3_value* value, const OracleNumber::Separators& separators) {
+    return static_cast<int>(
+        std::clamp(decimalArgument(value, separators).truncated(0).toDouble(), -1000.0, 1000.0));
 }
 
 bool dateOf(sqlite3_value* value, OracleDate& date) {
@@ -52,8 +54,11 @@ void toNumberImplicit(sqlite3_context* context, int argc, sqlite3_value** argv) 
     if (type == SQLITE_NULL || type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
         return sqlite3_result_value(context, argv[0]);
     }
+    if (F::isDecimalBlob(argv[0])) {
+        return sqlite3_result_value(context, argv[0]);
+    }
     F::guarded(context,
-               [&] { F::resultNumber(context, numberArgument(argv[0], separatorsAt(argc, argv, 1))); });
+               [&] { F::resultDecimal(context, decimalArgument(argv[0], separatorsAt(argc, argv, 1))); });
 }
 
 // TO_NUMBER(text, format, nls_numeric_characters)
@@ -67,9 +72,9 @@ void toNumber(sqlite3_context* context, int argc, sqlite3_value** argv) {
             return sqlite3_result_value(context, argv[0]);
         }
         if (sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-            return F::resultNumber(context, OracleNumber::parse(F::text(argv[0]), separators));
+            return F::resultDecimal(context, OracleNumber::parse(F::text(argv[0]), separators));
         }
-        F::resultNumber(context, OracleNumber::parse(F::text(argv[0]), F::text(argv[1]), separators));
+        F::resultDecimal(context, OracleNumber::parse(F::text(argv[0]), F::text(argv[1]), separators));
     });
 }
 
@@ -80,12 +85,12 @@ void numberText(sqlite3_context* context, int argc, sqlite3_value** argv) {
     }
     F::guarded(context, [&] {
         const OracleNumber::Separators separators = separatorsAt(argc, argv, 2);
-        const double number = numberArgument(argv[0], separators);
+        if (sqlite3_value_type(argv[1]) == SQLITE_NULL && isInteger(argv[0])) {
+            return F::resultText(context, QString::number(sqlite3_value_int64(argv[0])));
+        }
+        const OracleDecimal number = decimalArgument(argv[0], separators);
         if (sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-            if (isInteger(argv[0])) {
-                return F::resultText(context, QString::number(sqlite3_value_int64(argv[0])));
-            }
-            return F::resultText(context, OracleNumber::text(number, separators));
+            return F::resultText(context, number.text(separators.decimal));
         }
         F::resultText(context, OracleNumber::format(number, F::text(argv[1]), separators));
     });
@@ -95,13 +100,17 @@ void divide(sqlite3_context* context, int argc, sqlite3_value** argv) {
     if (F::anyNull(2, argv)) {
         return sqlite3_result_null(context);
     }
+    if (isInteger(argv[0]) && isInteger(argv[1])) {
+        const qint64 a = sqlite3_value_int64(argv[0]);
+        const qint64 b = sqlite3_value_int64(argv[1]);
+        if (b != 0 && b != -1 && a % b == 0) {
+            return sqlite3_result_int64(context, a / b);
+        }
+    }
     F::guarded(context, [&] {
         const OracleNumber::Separators separators = separatorsAt(argc, argv, 2);
-        const double divisor = numberArgument(argv[1], separators);
-        if (divisor == 0) {
-            fail(1476, QStringLiteral("divisor is equal to zero"));
-        }
-        F::resultNumber(context, numberArgument(argv[0], separators) / divisor);
+        const OracleDecimal divisor = decimalArgument(argv[1], separators);
+        F::resultDecimal(context, OracleDecimal::divide(decimalArgument(argv[0], separators), divisor));
     });
 }
 
@@ -117,9 +126,39 @@ void modulo(sqlite3_context* context, int argc, sqlite3_value** argv) {
             return sqlite3_result_int64(context, n == 0 || n == -1 ? (n == 0 ? m : 0) : m % n);
         }
         const OracleNumber::Separators separators = separatorsAt(argc, argv, 2);
-        const double m = numberArgument(argv[0], separators);
-        const double n = numberArgument(argv[1], separators);
-        F::resultNumber(context, n == 0 ? m : std::fmod(m, n));
+        const OracleDecimal m = decimalArgument(argv[0], separators);
+        const OracleDecimal n = decimalArgument(argv[1], separators);
+        if (n.isZero()) {
+            return F::resultDecimal(context, m);
+        }
+        F::resultDecimal(context, OracleDecimal::subtract(
+                                      m, OracleDecimal::multiply(n, OracleDecimal::wholeQuotient(m, n))));
+    });
+}
+
+// REMAINDER(m, n) = m - n * N, N the whole number nearest m / n (the even one of two as near);
+// ORA-01476 when n is 0.
+void remainder(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    if (F::anyNull(2, argv)) {
+        return sqlite3_result_null(context);
+    }
+    F::guarded(context, [&] {
+        const OracleNumber::Separators separators = separatorsAt(argc, argv, 2);
+        const OracleDecimal m = decimalArgument(argv[0], separators);
+        const OracleDecimal n = decimalArgument(argv[1], separators);
+        OracleDecimal quotient = OracleDecimal::wholeQuotient(m, n);
+        OracleDecimal rest = OracleDecimal::subtract(m, OracleDecimal::multiply(n, quotient));
+        // |rest| < |n|: step to the nearer whole quotient when rest is more than half of n.
+        const int half = OracleDecimal::add(rest.absolute(), rest.absolute()).compare(n.absolute());
+        const QString quotientText = quotient.plainText();
+        const bool odd = (quotientText.back().unicode() - u'0') % 2 == 1;
+        if (half > 0 || (half == 0 && odd)) {
+            const bool sameSign = m.isNegative() == n.isNegative();
+            const OracleDecimal step = OracleDecimal::fromInteger(sameSign ? 1 : -1);
+            quotient = OracleDecimal::add(quotient, step);
+            rest = OracleDecimal::subtract(m, OracleDecimal::multiply(n, quotient));
+        }
+        F::resultDecimal(context, rest);
     });
 }
 
@@ -129,48 +168,60 @@ template <bool rounding> void roundOrTruncate(sqlite3_context* context, int argc
     }
     F::guarded(context, [&] {
         const OracleNumber::Separators separators = separatorsAt(argc, argv, 2);
-        const double number = numberArgument(argv[0], separators);
-        const int places =
-            argc > 1 ? static_cast<int>(F::whole(numberArgument(argv[1], separators)) % 100000) : 0;
+        const int places = argc > 1 ? placesArgument(argv[1], separators) : 0;
         if (isInteger(argv[0]) && places >= 0) {
             return sqlite3_result_value(context, argv[0]);
         }
-        F::resultNumber(context, rounding ? OracleNumber::round(number, places)
-                                          : OracleNumber::truncate(number, places));
+        const OracleDecimal number = decimalArgument(argv[0], separators);
+        F::resultDecimal(context, rounding ? number.rounded(places) : number.truncated(places));
     });
 }
 
-template <double (*operation)(double)>
+template <OracleDecimal (*operation)(const OracleDecimal&)>
 void unaryNumber(sqlite3_context* context, int argc, sqlite3_value** argv) {
     if (F::anyNull(1, argv)) {
         return sqlite3_result_null(context);
     }
     F::guarded(context, [&] {
-        F::resultNumber(context, operation(numberArgument(argv[0], separatorsAt(argc, argv, 1))));
+        F::resultDecimal(context, operation(decimalArgument(argv[0], separatorsAt(argc, argv, 1))));
     });
 }
 
-double signOf(double x) {
-    return x > 0 ? 1 : (x < 0 ? -1 : 0);
+OracleDecimal signOf(const OracleDecimal& x) {
+    return OracleDecimal::fromInteger(x.isZero() ? 0 : (x.isNegative() ? -1 : 1));
 }
 
-double squareRoot(double x) {
-    if (x < 0) {
-        fail(1428, QStringLiteral("argument '%1' is out of range").arg(x));
+// Newton's steps from the double's root double the correct digits each time.
+OracleDecimal squareRoot(const OracleDecimal& x) {
+    if (x.isNegative()) {
+        fail(1428, QStringLiteral("argument '%1' is out of range").arg(x.text()));
     }
-    return std::sqrt(x);
+    if (x.isZero()) {
+        return x;
+    }
+    const OracleDecimal two = OracleDecimal::fromInteger(2);
+    OracleDecimal root = OracleDecimal::fromDouble(std::sqrt(x.toDouble()));
+    for (int step = 0; step < 4 && !root.isZero(); ++step) {
+        const OracleDecimal next =
+            OracleDecimal::divide(OracleDecimal::add(root, OracleDecimal::divide(x, root)), two);
+        if (next == root) {
+            break;
+        }
+        root = next;
+    }
+    return root;
 }
 
-double ceiling(double x) {
-    return std::ceil(x);
+OracleDecimal ceiling(const OracleDecimal& x) {
+    return x.ceiling();
 }
 
-double floorOf(double x) {
-    return std::floor(x);
+OracleDecimal floorOf(const OracleDecimal& x) {
+    return x.floor();
 }
 
-double absolute(double x) {
-    return std::fabs(x);
+OracleDecimal absolute(const OracleDecimal& x) {
+    return x.absolute();
 }
 
 void power(sqlite3_context* context, int argc, sqlite3_value** argv) {
@@ -179,12 +230,29 @@ void power(sqlite3_context* context, int argc, sqlite3_value** argv) {
     }
     F::guarded(context, [&] {
         const OracleNumber::Separators separators = separatorsAt(argc, argv, 2);
-        const double base = numberArgument(argv[0], separators);
-        const double exponent = numberArgument(argv[1], separators);
-        if ((base < 0 && exponent != std::trunc(exponent)) || (base == 0 && exponent < 0)) {
-            fail(1428, QStringLiteral("argument '%1' is out of range").arg(base));
+        const OracleDecimal base = decimalArgument(argv[0], separators);
+        const OracleDecimal exponent = decimalArgument(argv[1], separators);
+        if ((base.isNegative() && !exponent.isInteger()) || (base.isZero() && exponent.isNegative())) {
+            fail(1428, QStringLiteral("argument '%1' is out of range").arg(base.text()));
         }
-        F::resultNumber(context, std::pow(base, exponent));
+        const auto whole = exponent.isInteger() ? exponent.toInteger() : std::nullopt;
+        if (!whole || *whole > 100000 || *whole < -100000) {
+            return F::resultDecimal(
+                context, OracleDecimal::fromDouble(std::pow(base.toDouble(), exponent.toDouble())));
+        }
+        // A whole exponent by squaring, in NUMBER's digits.
+        OracleDecimal result = OracleDecimal::fromInteger(1);
+        OracleDecimal factor = base;
+        for (qint64 n = *whole < 0 ? -*whole : *whole; n > 0; n /= 2) {
+            if (n % 2 == 1) {
+                result = OracleDecimal::multiply(result, factor);
+            }
+            if (n > 1) {
+                factor = OracleDecimal::multiply(factor, factor);
+            }
+        }
+        F::resultDecimal(context,
+                         *whole < 0 ? OracleDecimal::divide(OracleDecimal::fromInteger(1), result) : result);
     });
 }
 
@@ -206,11 +274,12 @@ template <bool subtract> void addOrSubtract(sqlite3_context* context, int argc, 
             }
             const qint64 seconds =
                 (left.dayNumber() - right.dayNumber()) * 86400 + left.secondsOfDay() - right.secondsOfDay();
-            return F::resultNumber(context, seconds / 86400.0);
+            return F::resultDecimal(context, OracleDecimal::divide(OracleDecimal::fromInteger(seconds),
+                                                                   OracleDecimal::fromInteger(86400)));
         }
         if (leftDate || (rightDate && !subtract)) {
             const OracleDate& date = leftDate ? left : right;
-            const double days = numberArgument(leftDate ? argv[1] : argv[0], separators);
+            const double days = decimalArgument(leftDate ? argv[1] : argv[0], separators).toDouble();
             return resultDate(context, OracleDate::moved(date, subtract ? -days : days));
         }
         if (rightDate) {
@@ -224,9 +293,9 @@ template <bool subtract> void addOrSubtract(sqlite3_context* context, int argc, 
                 return sqlite3_result_int64(context, result);
             }
         }
-        const double a = numberArgument(argv[0], separators);
-        const double b = numberArgument(argv[1], separators);
-        F::resultNumber(context, subtract ? a - b : a + b);
+        const OracleDecimal a = decimalArgument(argv[0], separators);
+        const OracleDecimal b = decimalArgument(argv[1], separators);
+        F::resultDecimal(context, subtract ? OracleDecimal::subtract(a, b) : OracleDecimal::add(a, b));
     });
 }
 
@@ -245,11 +314,9 @@ template <bool rounding> void roundOrTruncateAny(sqlite3_context* context, int a
                               rounding ? DateFormat::round(date, unit) : DateFormat::truncate(date, unit));
         }
         const OracleNumber::Separators separators = separatorsAt(argc, argv, argc - 1);
-        const double number = numberArgument(argv[0], separators);
-        const int places =
-            withUnit ? static_cast<int>(F::whole(numberArgument(argv[1], separators)) % 100000) : 0;
-        F::resultNumber(context, rounding ? OracleNumber::round(number, places)
-                                          : OracleNumber::truncate(number, places));
+        const OracleDecimal number = decimalArgument(argv[0], separators);
+        const int places = withUnit ? placesArgument(argv[1], separators) : 0;
+        F::resultDecimal(context, rounding ? number.rounded(places) : number.truncated(places));
     });
 }
 
@@ -280,11 +347,10 @@ void toCharAny(sqlite3_context* context, int, sqlite3_value** argv) {
                 OracleNumber::format(OracleNumber::parse(F::text(argv[0]), separators), model, separators));
         }
         if (model.isNull()) {
-            return F::resultText(
-                context, isInteger(argv[0]) ? QString::number(sqlite3_value_int64(argv[0]))
-                                            : OracleNumber::text(sqlite3_value_double(argv[0]), separators));
+            return F::resultText(context, isInteger(argv[0]) ? QString::number(sqlite3_value_int64(argv[0]))
+                                                             : F::decimal(argv[0]).text(separators.decimal));
         }
-        F::resultText(context, OracleNumber::format(sqlite3_value_double(argv[0]), model, separators));
+        F::resultText(context, OracleNumber::format(F::decimal(argv[0]), model, separators));
     });
 }
 
@@ -296,7 +362,8 @@ void rownumLimit(sqlite3_context* context, int argc, sqlite3_value** argv) {
     }
     F::guarded(context, [&] {
         const QString op = F::text(argv[0]);
-        const double n = std::clamp(numberArgument(argv[1], separatorsAt(argc, argv, 2)), -1.0, 9e18);
+        const double n =
+            std::clamp(decimalArgument(argv[1], separatorsAt(argc, argv, 2)).toDouble(), -1.0, 9e18);
         qint64 limit = -1;
         if (op == QLatin1String("<=")) {
             limit = std::max<qint64>(0, static_cast<qint64>(std::floor(std::min(n, 9e18))));
@@ -313,6 +380,210 @@ void rownumLimit(sqlite3_context* context, int argc, sqlite3_value** argv) {
         }
         sqlite3_result_int64(context, limit);
     });
+}
+
+// a + b, a - b and a * b of two NUMBERs: whole numbers natively while they fit 64 bits.
+enum class Operation { Add, Subtract, Multiply };
+
+template <Operation operation> void arithmetic(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (F::anyNull(2, argv)) {
+        return sqlite3_result_null(context);
+    }
+    if (isInteger(argv[0]) && isInteger(argv[1])) {
+        const qint64 a = sqlite3_value_int64(argv[0]);
+        const qint64 b = sqlite3_value_int64(argv[1]);
+        qint64 result = 0;
+        const bool overflow = operation == Operation::Add        ? __builtin_add_overflow(a, b, &result)
+                              : operation == Operation::Subtract ? __builtin_sub_overflow(a, b, &result)
+                                                                 : __builtin_mul_overflow(a, b, &result);
+        if (!overflow) {
+            return sqlite3_result_int64(context, result);
+        }
+    }
+    F::guarded(context, [&] {
+        const OracleDecimal a = decimalArgument(argv[0], {});
+        const OracleDecimal b = decimalArgument(argv[1], {});
+        F::resultDecimal(context, operation == Operation::Add        ? OracleDecimal::add(a, b)
+                                  : operation == Operation::Subtract ? OracleDecimal::subtract(a, b)
+                                                                     : OracleDecimal::multiply(a, b));
+    });
+}
+
+void negate(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (isInteger(argv[0]) && sqlite3_value_int64(argv[0]) != INT64_MIN) {
+        return sqlite3_result_int64(context, -sqlite3_value_int64(argv[0]));
+    }
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        return sqlite3_result_null(context);
+    }
+    F::guarded(context, [&] { F::resultDecimal(context, decimalArgument(argv[0], {}).negated()); });
+}
+
+// r208_ncmp(a, b): -1, 0 or 1 as NUMBERs compare; NULL when either is NULL.
+void compareNumbers(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (F::anyNull(2, argv)) {
+        return sqlite3_result_null(context);
+    }
+    if (isInteger(argv[0]) && isInteger(argv[1])) {
+        const qint64 a = sqlite3_value_int64(argv[0]);
+        const qint64 b = sqlite3_value_int64(argv[1]);
+        return sqlite3_result_int(context, a < b ? -1 : (a > b ? 1 : 0));
+    }
+    F::guarded(context, [&] {
+        sqlite3_result_int(context, decimalArgument(argv[0], {}).compare(decimalArgument(argv[1], {})));
+    });
+}
+
+// r208_nkey(n): bytes that sort as the numbers do, for ORDER BY, MIN, MAX, GREATEST and LEAST
+// over values SQLite would sort as blobs; r208_nfromkey turns one back into the number.
+void sortKey(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        return sqlite3_result_null(context);
+    }
+    F::guarded(context, [&] {
+        const QByteArray key = decimalArgument(argv[0], {}).sortKey();
+        sqlite3_result_blob(context, key.constData(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    });
+}
+
+void fromSortKey(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) != SQLITE_BLOB) {
+        return sqlite3_result_value(context, argv[0]);
+    }
+    const auto number = OracleDecimal::fromSortKey(static_cast<const char*>(sqlite3_value_blob(argv[0])),
+                                                   sqlite3_value_bytes(argv[0]));
+    if (!number) {
+        return sqlite3_result_error(context, "ORA-00932: inconsistent datatypes: expected NUMBER got BINARY",
+                                    -1);
+    }
+    F::resultDecimal(context, *number);
+}
+
+// SUM and AVG in NUMBER's digits. Whole numbers and the usual doubles of a few places add up in a
+// 128-bit count of units of the finest place seen so far; anything else, and a count grown past
+// 36 digits, moves into an OracleDecimal. The inverse step serves SUM and AVG as window functions.
+struct SumState {
+    Int128 units;
+    int places;
+    qint64 count;
+    OracleDecimal* rest;
+};
+
+constexpr Int128 unitsLimit = static_cast<Int128>(1000000000000000000LL) * 1000000000000000000LL;
+
+Int128 tenTo(int power) {
+    Int128 result = 1;
+    for (int i = 0; i < power; ++i) {
+        result *= 10;
+    }
+    return result;
+}
+
+void spill(SumState& state) {
+    if (state.units == 0) {
+        return;
+    }
+    const bool negative = state.units < 0;
+    const OracleDecimal units = OracleDecimal::fromParts(
+        negative, static_cast<UInt128>(negative ? -state.units : state.units), -state.places);
+    if (!state.rest) {
+        state.rest = new OracleDecimal(units);
+    } else {
+        *state.rest = OracleDecimal::add(*state.rest, units);
+    }
+    state.units = 0;
+}
+
+void addUnits(SumState& state, qint64 whole, int places) {
+    if (places > state.places) {
+        const Int128 factor = tenTo(places - state.places);
+        if (state.units > unitsLimit / factor || state.units < -unitsLimit / factor) {
+            spill(state);
+        }
+        state.units *= factor;
+        state.places = places;
+    }
+    state.units += static_cast<Int128>(whole) * tenTo(state.places - places);
+    if (state.units > unitsLimit || state.units < -unitsLimit) {
+        spill(state);
+    }
+}
+
+void addDecimal(SumState& state, const OracleDecimal& number) {
+    if (!state.rest) {
+        state.rest = new OracleDecimal(number);
+    } else {
+        *state.rest = OracleDecimal::add(*state.rest, number);
+    }
+}
+
+template <bool inverse> void sumStep(sqlite3_context* context, int, sqlite3_value** argv) {
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_NULL) {
+        return;
+    }
+    auto* state = static_cast<SumState*>(sqlite3_aggregate_context(context, sizeof(SumState)));
+    if (!state) {
+        return sqlite3_result_error_nomem(context);
+    }
+    state->count += inverse ? -1 : 1;
+    qint64 whole = 0;
+    int places = 0;
+    if (type == SQLITE_INTEGER) {
+        whole = sqlite3_value_int64(argv[0]);
+    } else if (type != SQLITE_FLOAT ||
+               !OracleDecimal::smallParts(sqlite3_value_double(argv[0]), whole, places)) {
+        F::guarded(context, [&] {
+            const OracleDecimal number = decimalArgument(argv[0], {});
+            addDecimal(*state, inverse ? number.negated() : number);
+        });
+        return;
+    }
+    if (inverse) {
+        if (whole == INT64_MIN) {
+            addDecimal(*state, OracleDecimal::fromInteger(whole).negated());
+            return;
+        }
+        whole = -whole;
+    }
+    addUnits(*state, whole, places);
+}
+
+OracleDecimal total(const SumState& state) {
+    const bool negative = state.units < 0;
+    const OracleDecimal units = OracleDecimal::fromParts(
+        negative, static_cast<UInt128>(negative ? -state.units : state.units), -state.places);
+    return state.rest ? OracleDecimal::add(*state.rest, units) : units;
+}
+
+template <bool average> void sumValue(sqlite3_context* context) {
+    auto* state = static_cast<SumState*>(sqlite3_aggregate_context(context, 0));
+    if (!state || state->count == 0) {
+        return sqlite3_result_null(context);
+    }
+    F::guarded(context, [&] {
+        if (!average && !state->rest && state->places == 0 && state->units >= INT64_MIN &&
+            state->units <= INT64_MAX) {
+            return sqlite3_result_int64(context, static_cast<qint64>(state->units));
+        }
+        const OracleDecimal sum = total(*state);
+        F::resultDecimal(
+            context, average ? OracleDecimal::divide(sum, OracleDecimal::fromInteger(state->count)) : sum);
+    });
+}
+
+template <bool average> void sumFinal(sqlite3_context* context) {
+    sumValue<average>(context);
+    if (auto* state = static_cast<SumState*>(sqlite3_aggregate_context(context, 0))) {
+        delete state->rest;
+        state->rest = nullptr;
+    }
+}
+
+template <bool average> void installSum(sqlite3* db, const char* name) {
+    sqlite3_create_window_function(db, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                   nullptr, &sumStep<false>, &sumFinal<average>, &sumValue<average>,
+                                   &sumStep<true>, nullptr);
 }
 
 } // namespace
@@ -342,6 +613,16 @@ void NumberFunctions::install(sqlite3* db) {
     F::install(db, "r208_trunc_any", 3, &roundOrTruncateAny<false>);
     F::install(db, "r208_to_char_any", 5, &toCharAny);
     F::install(db, "r208_rownum_limit", 3, &rownumLimit);
+    F::install(db, "r208_remainder", 3, &remainder);
+    F::install(db, "r208_nadd", 2, &arithmetic<Operation::Add>);
+    F::install(db, "r208_nsub", 2, &arithmetic<Operation::Subtract>);
+    F::install(db, "r208_nmul", 2, &arithmetic<Operation::Multiply>);
+    F::install(db, "r208_nneg", 1, &negate);
+    F::install(db, "r208_ncmp", 2, &compareNumbers);
+    F::install(db, "r208_nkey", 1, &sortKey);
+    F::install(db, "r208_nfromkey", 1, &fromSortKey);
+    installSum<false>(db, "r208_sum");
+    installSum<true>(db, "r208_avg");
 }
 
 } // namespace r208::db::oracle

@@ -117,6 +117,20 @@ bool likeMatches(const std::vector<char32_t>& pattern, const std::vector<char32_
     return p == pattern.size();
 }
 
+// The escape character may only stand before %, _ or itself.
+bool escapedRightly(const std::vector<char32_t>& pattern, char32_t escape) {
+    for (size_t p = 0; escape != 0 && p < pattern.size(); ++p) {
+        if (pattern[p] == escape) {
+            if (p + 1 == pattern.size() ||
+                (pattern[p + 1] != U'%' && pattern[p + 1] != U'_' && pattern[p + 1] != escape)) {
+                return false;
+            }
+            ++p;
+        }
+    }
+    return true;
+}
+
 std::vector<char32_t> codePoints(const QString& text) {
     const QList<uint> ucs4 = text.toUcs4();
     return std::vector<char32_t>(ucs4.begin(), ucs4.end());
@@ -139,8 +153,13 @@ void like(sqlite3_context* context, int argc, sqlite3_value** argv) {
         }
         escape = escapeText.front();
     }
-    sqlite3_result_int(context,
-                       likeMatches(codePoints(textOf(argv[0])), codePoints(textOf(argv[1])), escape) ? 1 : 0);
+    const std::vector<char32_t> pattern = codePoints(textOf(argv[0]));
+    if (!escapedRightly(pattern, escape)) {
+        sqlite3_result_error(context,
+                             "ORA-01424: missing or illegal character following the escape character", -1);
+        return;
+    }
+    sqlite3_result_int(context, likeMatches(pattern, codePoints(textOf(argv[1])), escape) ? 1 : 0);
 }
 
 void concat(sqlite3_context* context, int argc, sqlite3_value** argv) {
@@ -166,7 +185,7 @@ template <bool left> void pad(sqlite3_context* context, int argc, sqlite3_value*
             return;
         }
     }
-    const double wanted = sqlite3_value_double(argv[1]);
+    const double wanted = SqliteFunction::number(argv[1]);
     if (!(wanted >= 1) || wanted > 32767) {
         sqlite3_result_null(context);
         return;
@@ -208,13 +227,13 @@ void substr(sqlite3_context* context, int argc, sqlite3_value** argv) {
     }
     const QList<uint> text = textOf(argv[0]).toUcs4();
     const qint64 size = text.size();
-    qint64 start = SqliteFunction::whole(sqlite3_value_double(argv[1]));
+    qint64 start = SqliteFunction::whole(SqliteFunction::number(argv[1]));
     if (start == 0) {
         start = 1;
     } else if (start < 0) {
         start = size + start + 1;
     }
-    qint64 count = argc == 3 ? SqliteFunction::whole(sqlite3_value_double(argv[2])) : size;
+    qint64 count = argc == 3 ? SqliteFunction::whole(SqliteFunction::number(argv[2])) : size;
     if (start < 1 || start > size || count < 1) {
         sqlite3_result_null(context);
         return;
@@ -293,8 +312,8 @@ void instr(sqlite3_context* context, int argc, sqlite3_value** argv) {
     }
     const QList<uint> text = textOf(argv[0]).toUcs4();
     const QList<uint> search = textOf(argv[1]).toUcs4();
-    const qint64 position = argc > 2 ? SqliteFunction::whole(sqlite3_value_double(argv[2])) : 1;
-    const qint64 occurrence = argc > 3 ? SqliteFunction::whole(sqlite3_value_double(argv[3])) : 1;
+    const qint64 position = argc > 2 ? SqliteFunction::whole(SqliteFunction::number(argv[2])) : 1;
+    const qint64 occurrence = argc > 3 ? SqliteFunction::whole(SqliteFunction::number(argv[3])) : 1;
     if (position == 0 || occurrence < 1) {
         if (occurrence < 1) {
             sqlite3_result_error(context, "ORA-01428: argument is out of range", -1);
@@ -350,6 +369,47 @@ void initcap(sqlite3_context* context, int, sqlite3_value** argv) {
     resultText(context, text);
 }
 
+// The database character set is AL32UTF8: CHR(n) is the character whose UTF-8 bytes, read as
+// one big-endian number, are n (CHR(65) = 'A', CHR(50089) = 'é'); ASCII is the inverse for the
+// first character.
+void chr(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const double number = std::trunc(SqliteFunction::number(argv[0]));
+    char bytes[4];
+    int size = 0;
+    if (number >= 0 && number <= 4294967295.0) {
+        auto code = static_cast<quint32>(number);
+        do {
+            bytes[3 - size++] = static_cast<char>(code & 0xFF);
+            code >>= 8;
+        } while (code != 0);
+    }
+    const QByteArray utf8(bytes + 4 - size, size);
+    const QString text = QString::fromUtf8(utf8);
+    if (size == 0 || text.toUtf8() != utf8) {
+        sqlite3_result_error(context, "ORA-01428: argument is out of range", -1);
+        return;
+    }
+    sqlite3_result_text(context, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void ascii(sqlite3_context* context, int, sqlite3_value** argv) {
+    const QString text = textOf(argv[0]);
+    if (text.isEmpty()) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QByteArray first = text.left(text.at(0).isHighSurrogate() ? 2 : 1).toUtf8();
+    qint64 code = 0;
+    for (const char byte : first) {
+        code = code * 256 + static_cast<unsigned char>(byte);
+    }
+    sqlite3_result_int64(context, code);
+}
+
 struct Definition {
     const char* name;
     int arguments;
@@ -388,7 +448,11 @@ Value OracleFunctions::fromSqlite(sqlite3_value* value) {
     }
     case SQLITE_BLOB: {
         const char* bytes = static_cast<const char*>(sqlite3_value_blob(value));
-        return Value::bytes(QByteArray(bytes, sqlite3_value_bytes(value)));
+        const int size = sqlite3_value_bytes(value);
+        if (const auto number = OracleDecimal::decoded(bytes, size)) {
+            return Value::text(number->text()); // Oracle's text of the number
+        }
+        return Value::bytes(QByteArray(bytes, size));
     }
     default:
         return Value();
@@ -442,6 +506,8 @@ void OracleFunctions::install(sqlite3* db) {
         {"r208_instr", 3, &instr},
         {"r208_instr", 4, &instr},
         {"r208_initcap", 1, &initcap},
+        {"r208_chr", 1, &chr},
+        {"r208_ascii", 1, &ascii},
     };
     for (const Definition& definition : definitions) {
         sqlite3_create_function_v2(db, definition.name, definition.arguments,

@@ -22,30 +22,6 @@ namespace {
     fail(1481, QStringLiteral("invalid number format model"));
 }
 
-// A number's text without exponent notation, to 15 significant digits.
-QString decimalText(double number) {
-    QString text = Value::numberText(number);
-    if (text.contains(QLatin1Char('e'))) {
-        const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(number))));
-        text = QString::number(number, 'f', std::max(0, 14 - exponent));
-        if (text.contains(QLatin1Char('.'))) {
-            while (text.endsWith(QLatin1Char('0'))) {
-                text.chop(1);
-            }
-            if (text.endsWith(QLatin1Char('.'))) {
-                text.chop(1);
-            }
-        }
-    }
-    return text;
-}
-
-double scaled(double number, int places) {
-    // Through 15 significant digits, so that 2.675 is the decimal 2.675 and not 2.67499...
-    const double factor = std::pow(10.0, places);
-    return QString::number(number * factor, 'g', 15).toDouble();
-}
-
 struct Model {
     bool fill = false;
     bool leadingSign = false;
@@ -125,7 +101,7 @@ OracleNumber::Separators OracleNumber::Separators::of(const QString& nlsNumericC
     return separators;
 }
 
-double OracleNumber::parse(const QString& text, const Separators& separators) {
+OracleDecimal OracleNumber::parse(const QString& text, const Separators& separators) {
     const QString trimmed = text.trimmed();
     QString plain;
     plain.reserve(trimmed.size());
@@ -156,11 +132,11 @@ double OracleNumber::parse(const QString& text, const Separators& separators) {
     if (!digit || (exponent && !exponentDigit)) {
         invalidNumber();
     }
-    // The text is a well-formed number now, so a failed reading is an overflow (infinity)
-    // or an underflow (zero), never a word such as "nan" or "inf".
-    bool ok = false;
-    const double number = plain.toDouble(&ok);
-    return withinRange(ok ? number : (number == 0 ? 0.0 : HUGE_VAL));
+    const std::optional<OracleDecimal> number = OracleDecimal::fromText(plain);
+    if (!number) {
+        invalidNumber();
+    }
+    return *number;
 }
 
 double OracleNumber::withinRange(double number) {
@@ -170,54 +146,71 @@ double OracleNumber::withinRange(double number) {
     return std::fabs(number) < smallestMagnitude ? 0.0 : number;
 }
 
-double OracleNumber::parse(const QString& text, const QString& modelText, const Separators& separators) {
+OracleDecimal OracleNumber::parse(const QString& text, const QString& modelText,
+                                  const Separators& separators) {
     const Model model = modelOf(modelText);
-    QString plain;
-    for (const QChar c : text.trimmed()) {
-        if (c == QLatin1Char('$') && model.dollar) {
-            continue;
-        }
-        if (c == separators.group && model.integerPart.contains(QLatin1Char('G'))) {
-            continue;
-        }
-        if (c == QLatin1Char(',') && model.integerPart.contains(QLatin1Char(','))) {
-            continue;
-        }
-        if (model.decimalMark == QLatin1Char('.') && c == QLatin1Char('.')) {
-            plain += separators.decimal;
-            continue;
-        }
-        plain += c;
+    QString rest = text.trimmed();
+    bool negative = false;
+    if ((model.trailingMinus || model.trailingSign) &&
+        (rest.endsWith(QLatin1Char('-')) || (model.trailingSign && rest.endsWith(QLatin1Char('+'))))) {
+        negative = rest.endsWith(QLatin1Char('-'));
+        rest.chop(1);
+    } else if (rest.startsWith(QLatin1Char('-')) || rest.startsWith(QLatin1Char('+'))) {
+        negative = rest.startsWith(QLatin1Char('-'));
+        rest.remove(0, 1);
     }
-    if (model.trailingMinus || model.trailingSign) {
-        if (plain.endsWith(QLatin1Char('-'))) {
-            plain = QLatin1Char('-') + plain.chopped(1);
-        } else if (plain.endsWith(QLatin1Char('+')) || plain.endsWith(QLatin1Char(' '))) {
-            plain.chop(1);
+    if (model.dollar && rest.startsWith(QLatin1Char('$'))) {
+        rest.remove(0, 1);
+    }
+    // The decimal character the format asks for splits the text; with none, there is no fraction.
+    const QChar mark = model.decimalMark == QLatin1Char('D') ? separators.decimal : QLatin1Char('.');
+    const qsizetype markAt = model.decimalMark.isNull() ? -1 : rest.indexOf(mark);
+    const QString integerText = markAt < 0 ? rest : rest.left(markAt);
+    const QString fractionText = markAt < 0 ? QString() : rest.mid(markAt + 1);
+    const auto isDigit = [](QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; };
+    // The integer digits from the right, each on a digit of the format, each group character
+    // where the format has one (a group the text leaves out is allowed).
+    QString digits;
+    qsizetype position = model.integerPart.size() - 1;
+    for (qsizetype i = integerText.size() - 1; i >= 0; --i) {
+        const QChar c = integerText.at(i);
+        while (position >= 0 && !model.integerPart.at(position).isDigit() && isDigit(c)) {
+            --position;
+        }
+        if (position < 0) {
+            invalidNumber();
+        }
+        const QChar element = model.integerPart.at(position--);
+        if (element.isDigit()) {
+            if (!isDigit(c)) {
+                invalidNumber();
+            }
+            digits.prepend(c);
+        } else if (c != (element == QLatin1Char('G') ? separators.group : QLatin1Char(','))) {
+            invalidNumber();
         }
     }
-    return parse(plain, separators);
+    if (fractionText.size() > model.fractionPart.size() ||
+        !std::all_of(fractionText.begin(), fractionText.end(), isDigit) ||
+        (digits.isEmpty() && fractionText.isEmpty())) {
+        invalidNumber();
+    }
+    const QString plain = (negative ? QStringLiteral("-") : QString()) +
+                          (digits.isEmpty() ? QStringLiteral("0") : digits) + QLatin1Char('.') + fractionText;
+    return *OracleDecimal::fromText(plain);
 }
 
 QString OracleNumber::text(double number, const Separators& separators) {
-    QString text = decimalText(number);
-    if (text.startsWith(QLatin1String("0."))) {
-        text.remove(0, 1);
-    } else if (text.startsWith(QLatin1String("-0."))) {
-        text.remove(1, 1);
-    }
-    if (separators.decimal != QLatin1Char('.')) {
-        text.replace(QLatin1Char('.'), separators.decimal);
-    }
-    return text;
+    return OracleDecimal::fromDouble(number).text(separators.decimal);
 }
 
-QString OracleNumber::format(double number, const QString& modelText, const Separators& separators) {
+QString OracleNumber::format(const OracleDecimal& number, const QString& modelText,
+                             const Separators& separators) {
     const Model model = modelOf(modelText);
     const int places = static_cast<int>(model.fractionPart.size());
-    const double rounded = round(std::fabs(number), places);
-    const bool negative = number < 0 && rounded != 0;
-    QString digits = QString::number(rounded, 'f', places);
+    const OracleDecimal rounded = number.absolute().rounded(places);
+    const bool negative = number.isNegative() && !rounded.isZero();
+    QString digits = rounded.fixedText(places);
     QString integerDigits = digits.section(QLatin1Char('.'), 0, 0);
     QString fractionDigits = places > 0 ? digits.section(QLatin1Char('.'), 1, 1) : QString();
     qsizetype integerPositions = 0;
@@ -287,30 +280,6 @@ QString OracleNumber::format(double number, const QString& modelText, const Sepa
         }
     }
     return body;
-}
-
-double OracleNumber::round(double number, int places) {
-    if (!std::isfinite(number) || places > 30) {
-        return number;
-    }
-    if (places < -300) {
-        return 0;
-    }
-    const double factor = std::pow(10.0, places);
-    const double value = std::round(scaled(number, places));
-    return places >= 0 ? QString::number(value / factor, 'g', 15).toDouble() : value / factor;
-}
-
-double OracleNumber::truncate(double number, int places) {
-    if (!std::isfinite(number) || places > 30) {
-        return number;
-    }
-    if (places < -300) {
-        return 0;
-    }
-    const double factor = std::pow(10.0, places);
-    const double value = std::trunc(scaled(number, places));
-    return places >= 0 ? QString::number(value / factor, 'g', 15).toDouble() : value / factor;
 }
 
 } // namespace r208::db::oracle

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/oracle/OracleDecimal.h"
+
 #include <QString>
 
 namespace r208::db::oracle {
@@ -18,13 +20,14 @@ public:
 
     // The number a text holds (blanks around it allowed), as TO_NUMBER and every implicit
     // conversion read it.
-    static double parse(const QString& text, const Separators& separators);
-    // TO_NUMBER(text, format)
-    static double parse(const QString& text, const QString& model, const Separators& separators);
+    static OracleDecimal parse(const QString& text, const Separators& separators);
+    // TO_NUMBER(text, format): the text must fit the format, with the session's group and
+    // decimal characters where it says G and D (ORA-01722 otherwise).
+    static OracleDecimal parse(const QString& text, const QString& model, const Separators& separators);
     // Oracle's text for a number without a format (0.5 -> ".5", 1 -> "1").
     static QString text(double number, const Separators& separators);
     // TO_CHAR(number, format)
-    static QString format(double number, const QString& model, const Separators& separators);
+    static QString format(const OracleDecimal& number, const QString& model, const Separators& separators);
 
     // NUMBER holds magnitudes from 1e-130 up to, not including, 1e126.
     static constexpr double rangeLimit = 1e126;
@@ -32,10 +35,6 @@ public:
     // The number as NUMBER keeps it: zero below the smallest magnitude; ORA-01426 beyond the
     // range (infinities included).
     static double withinRange(double number);
-
-    // ROUND/TRUNC(n, places) on the decimal digits, half away from zero; places may be negative.
-    static double round(double number, int places);
-    static double truncate(double number, int places);
 };
 
 } // namespace r208::db::oracle

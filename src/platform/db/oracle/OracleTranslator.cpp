@@ -379,7 +379,7 @@ private:
         do {
             Fragment item = expression();
             forbidOuter(item);
-            QString text = item.text;
+            QString text = TypeRules::orderKey(item);
             bool descending = false;
             if (acceptWord("ASC")) {
                 text += QStringLiteral(" ASC");
@@ -989,7 +989,8 @@ private:
         result.absorb(high);
         const SqlType lowType = TypeRules::comparisonType(left, low);
         const SqlType highType = TypeRules::comparisonType(left, high);
-        if (lowType == highType) {
+        if (lowType == highType && !TypeRules::comparesAsDecimal(left, low) &&
+            !TypeRules::comparesAsDecimal(left, high)) {
             result.text = rules_.converted(left, lowType).text +
                           (negated ? QStringLiteral(" NOT") : QString()) + QStringLiteral(" BETWEEN ") +
                           rules_.converted(low, lowType).text + QStringLiteral(" AND ") +
@@ -1143,7 +1144,7 @@ private:
         Fragment fragment;
         switch (token.kind) {
         case Token::Kind::Number:
-            return Fragment::of(take().text, SqlType::Number, Fragment::Shape::Number);
+            return TypeRules::numberLiteral(take().text);
         case Token::Kind::String:
             fragment.literal = take().text;
             if (fragment.literal.isEmpty()) {

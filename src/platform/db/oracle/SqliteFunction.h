@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/DatabaseError.h"
+#include "platform/db/oracle/OracleDecimal.h"
 #include "platform/db/oracle/OracleNumber.h"
 
 #include <QByteArray>
@@ -23,9 +24,59 @@ public:
         return false;
     }
 
+    // A NUMBER whose digits no SQLite number holds travels as a blob in OracleDecimal's byte form.
+    static bool isDecimalBlob(sqlite3_value* value) {
+        return sqlite3_value_type(value) == SQLITE_BLOB &&
+               OracleDecimal::isEncoded(static_cast<const char*>(sqlite3_value_blob(value)),
+                                        sqlite3_value_bytes(value));
+    }
+
     static bool isNumber(sqlite3_value* value) {
         const int type = sqlite3_value_type(value);
-        return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+        return type == SQLITE_INTEGER || type == SQLITE_FLOAT || isDecimalBlob(value);
+    }
+
+    // A NUMBER operand, not null: numbers as they are, text read under the session's separators
+    // (ORA-01722 when it is no number).
+    static OracleDecimal decimal(sqlite3_value* value, const OracleNumber::Separators& separators = {}) {
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_INTEGER:
+            return OracleDecimal::fromInteger(sqlite3_value_int64(value));
+        case SQLITE_FLOAT:
+            return OracleDecimal::fromDouble(sqlite3_value_double(value));
+        case SQLITE_BLOB:
+            if (const auto number = OracleDecimal::decoded(
+                    static_cast<const char*>(sqlite3_value_blob(value)), sqlite3_value_bytes(value))) {
+                return *number;
+            }
+            throw DatabaseError(
+                QStringLiteral("ORA-00932: inconsistent datatypes: expected NUMBER got BINARY"), 932);
+        default:
+            return OracleNumber::parse(text(value), separators);
+        }
+    }
+
+    // A number argument as a double (counts, lengths, positions); a text or other value as SQLite reads it.
+    static double number(sqlite3_value* value) {
+        return isDecimalBlob(value) ? decimal(value).toDouble() : sqlite3_value_double(value);
+    }
+
+    // The form SQLite keeps a NUMBER in: a whole number within 64 bits as an integer, up to 15
+    // significant digits as a double (which gives the same digits back), anything longer as
+    // OracleDecimal's bytes, so that equal numbers always look the same to SQLite.
+    static void resultDecimal(sqlite3_context* context, const OracleDecimal& number) {
+        if (number.isInteger()) {
+            if (const auto whole = number.toInteger()) {
+                sqlite3_result_int64(context, *whole);
+                return;
+            }
+        }
+        if (number.significantDigits() <= 15) {
+            sqlite3_result_double(context, number.toDouble());
+            return;
+        }
+        const QByteArray bytes = number.encoded();
+        sqlite3_result_blob(context, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
     }
 
     // The argument's text, or a null QString when the argument is null.

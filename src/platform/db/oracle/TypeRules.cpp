@@ -1,6 +1,7 @@
 #include "platform/db/oracle/TypeRules.h"
 
 #include "platform/core/DatabaseError.h"
+#include "platform/db/oracle/OracleDecimal.h"
 
 namespace r208::db::oracle {
 
@@ -147,8 +148,56 @@ SqlType TypeRules::comparisonType(const Fragment& left, const Fragment& right) {
     return SqlType::Number; // a number and a text
 }
 
+bool TypeRules::comparesAsDecimal(const Fragment& left, const Fragment& right) {
+    if (!left.decimal && !right.decimal) {
+        return false;
+    }
+    const SqlType type = comparisonType(left, right);
+    return type == SqlType::Number ||
+           (type == SqlType::Unknown && left.type != SqlType::Null && right.type != SqlType::Null &&
+            (left.type == SqlType::Number || right.type == SqlType::Number));
+}
+
+Fragment TypeRules::numberLiteral(const QString& text) {
+    Fragment fragment = Fragment::of(text, SqlType::Number, Fragment::Shape::Number);
+    const std::optional<OracleDecimal> number = OracleDecimal::fromText(text);
+    if (!number || number->significantDigits() <= 15) {
+        return fragment;
+    }
+    if (number->isInteger() && number->toInteger()) {
+        return fragment;
+    }
+    fragment.text = QStringLiteral("X'%1'").arg(QString::fromLatin1(number->encoded().toHex().toUpper()));
+    fragment.shape = Fragment::Shape::Other;
+    fragment.decimal = true;
+    return fragment;
+}
+
+QString TypeRules::orderKey(const Fragment& key) {
+    if (key.decimal && (key.type == SqlType::Number || key.type == SqlType::Unknown)) {
+        return QStringLiteral("r208_nkey(%1)").arg(key.text);
+    }
+    return key.text;
+}
+
+QString TypeRules::extreme(const QString& function, const QStringList& arguments, bool decimal) {
+    if (!decimal) {
+        return function + QLatin1Char('(') + arguments.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    QStringList keys;
+    for (const QString& argument : arguments) {
+        keys << QStringLiteral("r208_nkey(%1)").arg(argument);
+    }
+    return QStringLiteral("r208_nfromkey(%1(%2))").arg(function, keys.join(QStringLiteral(", ")));
+}
+
 QString TypeRules::comparison(const Fragment& left, const QString& op, const Fragment& right) {
     const SqlType type = comparisonType(left, right);
+    if (comparesAsDecimal(left, right)) {
+        const Fragment a = converted(left, SqlType::Number);
+        const Fragment b = converted(right, SqlType::Number);
+        return QStringLiteral("r208_ncmp(%1, %2) %3 0").arg(a.text, b.text, op);
+    }
     if (type == SqlType::Text && left.shape == Fragment::Shape::String &&
         right.shape == Fragment::Shape::String) {
         // Two text literals are CHAR values: compared with trailing blanks ignored.
@@ -180,6 +229,7 @@ Fragment TypeRules::additive(const Fragment& leftIn, const QString& op, const Fr
         if (!minus) {
             fail(975, QStringLiteral("date + date not allowed"));
         }
+        result.decimal = true; // days and their fraction
         return retyped(result, QStringLiteral("r208_date_diff(%1, %2)").arg(left.text, right.text),
                        SqlType::Number);
     }
@@ -198,6 +248,7 @@ Fragment TypeRules::additive(const Fragment& leftIn, const QString& op, const Fr
         return retyped(result, QStringLiteral("r208_date_add(%1, %2)").arg(right.text, asNumber(left).text),
                        SqlType::Date);
     }
+    result.decimal = true;
     if (a == SqlType::Unknown || b == SqlType::Unknown) {
         return retyped(result,
                        QStringLiteral("r208_%1(%2, %3, %4)")
@@ -207,7 +258,10 @@ Fragment TypeRules::additive(const Fragment& leftIn, const QString& op, const Fr
     }
     const Fragment x = asNumber(left);
     const Fragment y = asNumber(right);
-    return retyped(result, x.text + QLatin1Char(' ') + op + QLatin1Char(' ') + y.text, SqlType::Number);
+    return retyped(result,
+                   QStringLiteral("r208_%1(%2, %3)")
+                       .arg(minus ? QStringLiteral("nsub") : QStringLiteral("nadd"), x.text, y.text),
+                   SqlType::Number);
 }
 
 Fragment TypeRules::multiplicative(const Fragment& leftIn, const QString& op, const Fragment& rightIn) {
@@ -224,6 +278,7 @@ Fragment TypeRules::multiplicative(const Fragment& leftIn, const QString& op, co
         }
         return asNumber(operand).text;
     };
+    result.decimal = true;
     if (op == QLatin1String("/")) {
         // ORA-01476 when the divisor is zero; SQLite would give NULL.
         return retyped(
@@ -233,7 +288,7 @@ Fragment TypeRules::multiplicative(const Fragment& leftIn, const QString& op, co
     }
     const QString a = isNumberOrNull(left.type) ? left.text : numeric(left);
     const QString b = isNumberOrNull(right.type) ? right.text : numeric(right);
-    return retyped(result, a + QStringLiteral(" * ") + b, SqlType::Number);
+    return retyped(result, QStringLiteral("r208_nmul(%1, %2)").arg(a, b), SqlType::Number);
 }
 
 Fragment TypeRules::negated(const Fragment& operandIn) {
@@ -244,6 +299,13 @@ Fragment TypeRules::negated(const Fragment& operandIn) {
     }
     if (operand.type == SqlType::Text) {
         operand = asNumber(operand);
+    }
+    if (operand.decimal) {
+        operand.text = QStringLiteral("r208_nneg(%1)").arg(operand.text);
+        operand.shape = Fragment::Shape::Other;
+        operand.notNull = false;
+        operand.type = operand.type == SqlType::Unknown ? SqlType::Unknown : SqlType::Number;
+        return operand;
     }
     // "--" would start a comment in SQLite.
     const bool doubled = operand.text.startsWith(QLatin1Char('-'));

@@ -22,6 +22,9 @@ public:
 
     // The type two operands are compared in; raises ORA-00932 for a date against a number.
     static SqlType comparisonType(const Fragment& left, const Fragment& right);
+    // Whether two operands compare as NUMBERs through r208_ncmp rather than SQLite's operators,
+    // because one may hold more digits than SQLite's numbers.
+    static bool comparesAsDecimal(const Fragment& left, const Fragment& right);
     // "left op right" with both sides converted to the comparison type.
     QString comparison(const Fragment& left, const QString& op, const Fragment& right);
 
@@ -30,6 +33,14 @@ public:
     Fragment negated(const Fragment& operand);
     // One operand of ||, as text.
     QString concatenated(const Fragment& part);
+
+    // A number literal: as SQLite reads it when a double keeps its digits, else as
+    // OracleDecimal's bytes (ORA-01426 beyond NUMBER's range).
+    static Fragment numberLiteral(const QString& text);
+    // An ORDER BY key: numbers that may be OracleDecimal's bytes sort by their r208_nkey.
+    static QString orderKey(const Fragment& key);
+    // MIN and MAX of one argument, GREATEST and LEAST of several (function is min or max).
+    static QString extreme(const QString& function, const QStringList& arguments, bool decimal);
 
 private:
     NlsSlots& nls_;

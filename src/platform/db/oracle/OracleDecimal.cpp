@@ -1,0 +1,636 @@
+#include "platform/db/oracle/OracleDecimal.h"
+
+#include "platform/core/DatabaseError.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace r208::db::oracle {
+
+namespace {
+
+[[noreturn]] void fail(int code, const QString& message) {
+    throw DatabaseError(QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(message), code);
+}
+
+constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The highest power NUMBER holds is 125, the lowest -130.
+constexpr int highestPower = 125;
+constexpr int lowestPower = -130;
+// Exponents past these are far outside NUMBER either way; capping them keeps int arithmetic safe.
+constexpr int exponentCap = 100000;
+
+const char magic[4] = {'\xD8', 'N', 'U', 'M'};
+constexpr int headerSize = 7; // magic, sign, exponent (two bytes)
+
+int floorHalf(int value) {
+    return value >= 0 ? value / 2 : -((-value + 1) / 2);
+}
+
+std::string digitsOf(UInt128 value) {
+    if (value == 0) {
+        return {};
+    }
+    char buffer[48];
+    int at = 48;
+    while (value != 0) {
+        buffer[--at] = static_cast<char>('0' + static_cast<int>(value % 10));
+        value /= 10;
+    }
+    return std::string(buffer + at, buffer + 48);
+}
+
+std::optional<unsigned long long> smallValue(const std::string& digits) {
+    if (digits.size() > 18) {
+        return std::nullopt;
+    }
+    unsigned long long value = 0;
+    for (const char c : digits) {
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    return value;
+}
+
+// a + b on digit strings aligned at their last digit.
+std::string addMagnitudes(const std::string& a, const std::string& b) {
+    std::string result(std::max(a.size(), b.size()) + 1, '0');
+    int carry = 0;
+    auto ia = a.rbegin();
+    auto ib = b.rbegin();
+    for (auto out = result.rbegin(); out != result.rend(); ++out) {
+        int sum = carry;
+        if (ia != a.rend()) {
+            sum += *ia++ - '0';
+        }
+        if (ib != b.rend()) {
+            sum += *ib++ - '0';
+        }
+        *out = static_cast<char>('0' + sum % 10);
+        carry = sum / 10;
+    }
+    return result;
+}
+
+// a - b on digit strings aligned at their last digit, a >= b.
+std::string subtractMagnitudes(const std::string& a, const std::string& b) {
+    std::string result(a.size(), '0');
+    int borrow = 0;
+    auto ib = b.rbegin();
+    auto out = result.rbegin();
+    for (auto ia = a.rbegin(); ia != a.rend(); ++ia, ++out) {
+        int difference = (*ia - '0') - borrow;
+        if (ib != b.rend()) {
+            difference -= *ib++ - '0';
+        }
+        borrow = difference < 0 ? 1 : 0;
+        *out = static_cast<char>('0' + difference + 10 * borrow);
+    }
+    return result;
+}
+
+std::string withoutLeadingZeros(std::string digits) {
+    const size_t first = digits.find_first_not_of('0');
+    digits.erase(0, first == std::string::npos ? digits.size() : first);
+    return digits;
+}
+
+// Whole numbers as digit strings without leading zeros.
+int compareWhole(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) {
+        return a.size() < b.size() ? -1 : 1;
+    }
+    const int c = a.compare(b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+// Long division of whole numbers: the quotient's digits (leading zeros kept), the remainder
+// without leading zeros.
+std::string divideWhole(const std::string& dividend, const std::string& divisor, std::string& remainder) {
+    std::string quotient(dividend.size(), '0');
+    if (const auto small = smallValue(divisor)) {
+        unsigned long long rest = 0;
+        for (size_t i = 0; i < dividend.size(); ++i) {
+            rest = rest * 10 + static_cast<unsigned>(dividend[i] - '0');
+            quotient[i] = static_cast<char>('0' + rest / *small);
+            rest %= *small;
+        }
+        remainder = digitsOf(rest);
+        return quotient;
+    }
+    std::string rest;
+    for (size_t i = 0; i < dividend.size(); ++i) {
+        if (!rest.empty() || dividend[i] != '0') {
+            rest += dividend[i];
+        }
+        int digit = 0;
+        while (compareWhole(rest, divisor) >= 0) {
+            rest = withoutLeadingZeros(subtractMagnitudes(rest, divisor));
+            ++digit;
+        }
+        quotient[i] = static_cast<char>('0' + digit);
+    }
+    remainder = rest;
+    return quotient;
+}
+
+std::string multiplyMagnitudes(const std::string& a, const std::string& b) {
+    const auto x = smallValue(a);
+    const auto y = smallValue(b);
+    if (x && y) {
+        return digitsOf(static_cast<UInt128>(*x) * *y);
+    }
+    std::vector<unsigned> sums(a.size() + b.size(), 0);
+    for (size_t i = a.size(); i-- > 0;) {
+        for (size_t j = b.size(); j-- > 0;) {
+            sums[i + j + 1] += static_cast<unsigned>((a[i] - '0') * (b[j] - '0'));
+        }
+    }
+    std::string result(sums.size(), '0');
+    unsigned carry = 0;
+    for (size_t k = sums.size(); k-- > 0;) {
+        const unsigned value = sums[k] + carry;
+        result[k] = static_cast<char>('0' + value % 10);
+        carry = value / 10;
+    }
+    return result;
+}
+
+} // namespace
+
+OracleDecimal OracleDecimal::of(bool negative, std::string digits, int exponent) {
+    OracleDecimal value;
+    value.negative_ = negative;
+    value.digits_ = std::move(digits);
+    value.exponent_ = exponent;
+    value.fitToNumber();
+    return value;
+}
+
+void OracleDecimal::normalize() {
+    const size_t first = digits_.find_first_not_of('0');
+    if (first == std::string::npos) {
+        digits_.clear();
+        negative_ = false;
+        exponent_ = 0;
+        return;
+    }
+    digits_.erase(0, first);
+    const size_t last = digits_.find_last_not_of('0');
+    exponent_ += static_cast<int>(digits_.size() - 1 - last);
+    digits_.resize(last + 1);
+}
+
+void OracleDecimal::roundAtPower(int power, bool awayFromZero) {
+    const int keep = exponent_ + significantDigits() - power;
+    if (keep >= significantDigits()) {
+        return;
+    }
+    if (keep <= 0) {
+        const bool up = awayFromZero && keep == 0 && digits_.front() >= '5';
+        digits_ = up ? std::string("1") : std::string();
+        exponent_ = power;
+        normalize();
+        return;
+    }
+    const bool up = awayFromZero && digits_[static_cast<size_t>(keep)] >= '5';
+    digits_.resize(static_cast<size_t>(keep));
+    exponent_ = power;
+    if (up) {
+        size_t i = digits_.size();
+        while (i > 0 && digits_[i - 1] == '9') {
+            digits_[--i] = '0';
+        }
+        if (i == 0) {
+            digits_.insert(digits_.begin(), '1');
+        } else {
+            ++digits_[i - 1];
+        }
+    }
+    normalize();
+}
+
+void OracleDecimal::fitToNumber() {
+    normalize();
+    if (isZero()) {
+        return;
+    }
+    // Twenty base-100 digits from the leading pair down.
+    roundAtPower(2 * floorHalf(leadingPower()) - 38, true);
+    if (isZero()) {
+        return;
+    }
+    if (leadingPower() > highestPower) {
+        fail(1426, QStringLiteral("numeric overflow"));
+    }
+    if (leadingPower() < lowestPower) {
+        *this = OracleDecimal();
+    }
+}
+
+OracleDecimal OracleDecimal::fromInteger(qint64 value) {
+    OracleDecimal result;
+    result.negative_ = value < 0;
+    const unsigned long long magnitude =
+        value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    result.digits_ = digitsOf(magnitude);
+    result.normalize();
+    return result;
+}
+
+bool OracleDecimal::smallParts(double value, qint64& whole, int& places) {
+    const double magnitude = std::fabs(value);
+    for (int k = 0; k <= 15; ++k) {
+        const double scaled = magnitude * powersOfTen[k];
+        if (scaled >= 1e15) {
+            return false;
+        }
+        const double rounded = std::nearbyint(scaled);
+        if (rounded / powersOfTen[k] == magnitude) {
+            whole = static_cast<qint64>(value < 0 ? -rounded : rounded);
+            places = k;
+            return true;
+        }
+    }
+    return false;
+}
+
+OracleDecimal OracleDecimal::fromParts(bool negative, UInt128 magnitude, int exponent) {
+    return of(negative, digitsOf(magnitude), exponent);
+}
+
+OracleDecimal OracleDecimal::fromDouble(double value) {
+    if (!std::isfinite(value)) {
+        fail(1426, QStringLiteral("numeric overflow"));
+    }
+    if (value == 0) {
+        return {};
+    }
+    const double magnitude = std::fabs(value);
+    OracleDecimal result;
+    result.negative_ = value < 0;
+    qint64 whole = 0;
+    int places = 0;
+    if (smallParts(magnitude, whole, places) && whole != 0) {
+        result.digits_ = digitsOf(static_cast<unsigned long long>(whole));
+        result.exponent_ = -places;
+        result.normalize();
+        return result;
+    }
+    char buffer[40];
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 14);
+    const std::string text(buffer, written.ptr);
+    const size_t e = text.find('e');
+    std::string digits = text.substr(0, 1) + text.substr(2, e - 2);
+    result.digits_ = digits;
+    result.exponent_ = std::atoi(text.c_str() + e + 1) - 14;
+    result.fitToNumber();
+    return result;
+}
+
+std::optional<OracleDecimal> OracleDecimal::fromText(const QString& text) {
+    OracleDecimal result;
+    qsizetype i = 0;
+    const qsizetype size = text.size();
+    if (i < size && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
+        result.negative_ = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    bool anyDigit = false;
+    bool mark = false;
+    int fraction = 0;
+    for (; i < size; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= u'0' && c <= u'9') {
+            anyDigit = true;
+            if (!result.digits_.empty() || c != u'0') {
+                result.digits_ += static_cast<char>(c);
+            }
+            fraction += mark ? 1 : 0;
+        } else if (c == u'.' && !mark) {
+            mark = true;
+        } else {
+            break;
+        }
+    }
+    if (!anyDigit) {
+        return std::nullopt;
+    }
+    int exponent = 0;
+    if (i < size && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E'))) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < size && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
+            negativeExponent = text.at(i) == QLatin1Char('-');
+            ++i;
+        }
+        bool exponentDigit = false;
+        for (; i < size && text.at(i).unicode() >= u'0' && text.at(i).unicode() <= u'9'; ++i) {
+            exponentDigit = true;
+            exponent = std::min(exponentCap, exponent * 10 + (text.at(i).unicode() - u'0'));
+        }
+        if (!exponentDigit) {
+            return std::nullopt;
+        }
+        exponent = negativeExponent ? -exponent : exponent;
+    }
+    if (i != size) {
+        return std::nullopt;
+    }
+    result.exponent_ = std::clamp(exponent - fraction, -2 * exponentCap, 2 * exponentCap);
+    result.fitToNumber();
+    return result;
+}
+
+std::optional<qint64> OracleDecimal::toInteger() const {
+    if (!isInteger() || significantDigits() + exponent_ > 19) {
+        return std::nullopt;
+    }
+    UInt128 value = 0;
+    for (const char c : digits_) {
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    for (int i = 0; i < exponent_; ++i) {
+        value *= 10;
+    }
+    const UInt128 limit = static_cast<UInt128>(INT64_MAX) + (negative_ ? 1 : 0);
+    if (value > limit) {
+        return std::nullopt;
+    }
+    return negative_ ? static_cast<qint64>(0 - static_cast<unsigned long long>(value))
+                     : static_cast<qint64>(value);
+}
+
+double OracleDecimal::toDouble() const {
+    if (isZero()) {
+        return 0;
+    }
+    double result = 0;
+    if (significantDigits() <= 15 && exponent_ >= -22 && exponent_ <= 22) {
+        // Both operands exact, so the one operation rounds correctly.
+        const double whole = static_cast<double>(*smallValue(digits_));
+        result = exponent_ >= 0 ? whole * powersOfTen[exponent_] : whole / powersOfTen[-exponent_];
+    } else {
+        const std::string text = digits_ + 'e' + std::to_string(exponent_);
+        result = std::strtod(text.c_str(), nullptr);
+    }
+    return negative_ ? -result : result;
+}
+
+int OracleDecimal::compare(const OracleDecimal& other) const {
+    const int sign = isZero() ? 0 : (negative_ ? -1 : 1);
+    const int otherSign = other.isZero() ? 0 : (other.negative_ ? -1 : 1);
+    if (sign != otherSign) {
+        return sign < otherSign ? -1 : 1;
+    }
+    if (sign == 0) {
+        return 0;
+    }
+    int magnitude = 0;
+    if (leadingPower() != other.leadingPower()) {
+        magnitude = leadingPower() < other.leadingPower() ? -1 : 1;
+    } else {
+        const int c = digits_.compare(other.digits_);
+        magnitude = c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    return sign * magnitude;
+}
+
+OracleDecimal OracleDecimal::negated() const {
+    OracleDecimal result = *this;
+    result.negative_ = !isZero() && !negative_;
+    return result;
+}
+
+OracleDecimal OracleDecimal::absolute() const {
+    OracleDecimal result = *this;
+    result.negative_ = false;
+    return result;
+}
+
+OracleDecimal OracleDecimal::add(const OracleDecimal& a, const OracleDecimal& b) {
+    if (a.isZero()) {
+        return b;
+    }
+    if (b.isZero()) {
+        return a;
+    }
+    const int exponent = std::min(a.exponent_, b.exponent_);
+    const std::string x = a.digits_ + std::string(static_cast<size_t>(a.exponent_ - exponent), '0');
+    const std::string y = b.digits_ + std::string(static_cast<size_t>(b.exponent_ - exponent), '0');
+    if (a.negative_ == b.negative_) {
+        return of(a.negative_, addMagnitudes(x, y), exponent);
+    }
+    const int order = a.absolute().compare(b.absolute());
+    if (order == 0) {
+        return {};
+    }
+    return order > 0 ? of(a.negative_, subtractMagnitudes(x, y), exponent)
+                     : of(b.negative_, subtractMagnitudes(y, x), exponent);
+}
+
+OracleDecimal OracleDecimal::subtract(const OracleDecimal& a, const OracleDecimal& b) {
+    return add(a, b.negated());
+}
+
+OracleDecimal OracleDecimal::multiply(const OracleDecimal& a, const OracleDecimal& b) {
+    if (a.isZero() || b.isZero()) {
+        return {};
+    }
+    return of(a.negative_ != b.negative_, multiplyMagnitudes(a.digits_, b.digits_),
+              a.exponent_ + b.exponent_);
+}
+
+OracleDecimal OracleDecimal::divide(const OracleDecimal& a, const OracleDecimal& b) {
+    if (b.isZero()) {
+        fail(1476, QStringLiteral("divisor is equal to zero"));
+    }
+    if (a.isZero()) {
+        return {};
+    }
+    // At least 42 digits of quotient: two past what NUMBER keeps, enough to round.
+    const int shift = std::max(0, 42 + b.significantDigits() - a.significantDigits());
+    std::string remainder;
+    const std::string quotient =
+        divideWhole(a.digits_ + std::string(static_cast<size_t>(shift), '0'), b.digits_, remainder);
+    return of(a.negative_ != b.negative_, quotient, a.exponent_ - b.exponent_ - shift);
+}
+
+OracleDecimal OracleDecimal::wholeQuotient(const OracleDecimal& a, const OracleDecimal& b) {
+    if (b.isZero()) {
+        fail(1476, QStringLiteral("divisor is equal to zero"));
+    }
+    if (a.isZero() || a.leadingPower() < b.leadingPower()) {
+        return {};
+    }
+    const int exponent = std::min(a.exponent_, b.exponent_);
+    std::string remainder;
+    OracleDecimal result;
+    result.negative_ = a.negative_ != b.negative_;
+    result.digits_ =
+        divideWhole(a.digits_ + std::string(static_cast<size_t>(a.exponent_ - exponent), '0'),
+                    b.digits_ + std::string(static_cast<size_t>(b.exponent_ - exponent), '0'), remainder);
+    result.normalize();
+    return result;
+}
+
+OracleDecimal OracleDecimal::rounded(int places) const {
+    OracleDecimal result = *this;
+    result.roundAtPower(-places, true);
+    result.fitToNumber();
+    return result;
+}
+
+OracleDecimal OracleDecimal::truncated(int places) const {
+    OracleDecimal result = *this;
+    result.roundAtPower(-places, false);
+    result.normalize();
+    return result;
+}
+
+OracleDecimal OracleDecimal::floor() const {
+    const OracleDecimal whole = truncated(0);
+    return negative_ && whole != *this ? subtract(whole, fromInteger(1)) : whole;
+}
+
+OracleDecimal OracleDecimal::ceiling() const {
+    const OracleDecimal whole = truncated(0);
+    return !negative_ && whole != *this ? add(whole, fromInteger(1)) : whole;
+}
+
+QString OracleDecimal::fixedText(int places) const {
+    const int power = leadingPower();
+    std::string integerPart;
+    std::string fractionPart;
+    if (isZero() || power < 0) {
+        integerPart = "0";
+        if (!isZero()) {
+            fractionPart = std::string(static_cast<size_t>(-power - 1), '0') + digits_;
+        }
+    } else if (exponent_ >= 0) {
+        integerPart = digits_ + std::string(static_cast<size_t>(exponent_), '0');
+    } else {
+        integerPart = digits_.substr(0, static_cast<size_t>(power + 1));
+        fractionPart = digits_.substr(static_cast<size_t>(power + 1));
+    }
+    fractionPart.resize(static_cast<size_t>(std::max(0, places)), '0');
+    QString text = QString::fromLatin1(integerPart);
+    if (places > 0) {
+        text += QLatin1Char('.') + QString::fromLatin1(fractionPart);
+    }
+    return text;
+}
+
+QString OracleDecimal::plainText() const {
+    const int places = std::max(0, -exponent_);
+    return (negative_ ? QStringLiteral("-") : QString()) + fixedText(places);
+}
+
+QString OracleDecimal::text(QChar decimalMark) const {
+    if (isZero()) {
+        return QStringLiteral("0");
+    }
+    QString body = fixedText(std::max(0, -exponent_));
+    if (body.startsWith(QLatin1String("0."))) {
+        body.remove(0, 1);
+    }
+    if (body.size() + (negative_ ? 1 : 0) > 64) {
+        // Exponent notation, as TO_CHAR does past 64 characters.
+        const int power = leadingPower();
+        body = QString::fromLatin1(digits_.substr(0, 1));
+        if (digits_.size() > 1) {
+            body += QLatin1Char('.') + QString::fromLatin1(digits_.substr(1));
+        }
+        body += QStringLiteral("E%1%2")
+                    .arg(power < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                    .arg(std::abs(power), 2, 10, QLatin1Char('0'));
+    }
+    if (decimalMark != QLatin1Char('.')) {
+        body.replace(QLatin1Char('.'), decimalMark);
+    }
+    return negative_ ? QLatin1Char('-') + body : body;
+}
+
+QByteArray OracleDecimal::encoded() const {
+    QByteArray bytes;
+    bytes.reserve(headerSize + significantDigits());
+    bytes.append(magic, 4);
+    bytes.append(negative_ ? '-' : '+');
+    const auto exponent = static_cast<quint16>(static_cast<qint16>(exponent_));
+    bytes.append(static_cast<char>(exponent & 0xFF));
+    bytes.append(static_cast<char>(exponent >> 8));
+    bytes.append(digits_.data(), significantDigits());
+    return bytes;
+}
+
+bool OracleDecimal::isEncoded(const char* bytes, int size) {
+    return size > headerSize && std::memcmp(bytes, magic, 4) == 0;
+}
+
+std::optional<OracleDecimal> OracleDecimal::decoded(const char* bytes, int size) {
+    if (!isEncoded(bytes, size) || (bytes[4] != '-' && bytes[4] != '+')) {
+        return std::nullopt;
+    }
+    OracleDecimal result;
+    result.negative_ = bytes[4] == '-';
+    const auto exponent = static_cast<quint16>(static_cast<unsigned char>(bytes[5]) |
+                                               (static_cast<unsigned char>(bytes[6]) << 8));
+    result.exponent_ = static_cast<qint16>(exponent);
+    result.digits_.assign(bytes + headerSize, bytes + size);
+    for (const char c : result.digits_) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+    }
+    if (result.digits_.front() == '0' || result.digits_.back() == '0') {
+        return std::nullopt;
+    }
+    return result;
+}
+
+QByteArray OracleDecimal::sortKey() const {
+    QByteArray key;
+    if (isZero()) {
+        key.append('\x80');
+        return key;
+    }
+    const auto power = static_cast<quint16>(leadingPower() + 0x4000);
+    const quint16 stored = negative_ ? static_cast<quint16>(0xFFFF - power) : power;
+    key.append(negative_ ? '\x40' : '\xC0');
+    key.append(static_cast<char>(stored >> 8));
+    key.append(static_cast<char>(stored & 0xFF));
+    for (const char c : digits_) {
+        key.append(negative_ ? static_cast<char>('9' - c + '0') : c);
+    }
+    if (negative_) {
+        key.append('\xFF'); // a shorter negative is the greater one
+    }
+    return key;
+}
+
+std::optional<OracleDecimal> OracleDecimal::fromSortKey(const char* bytes, int size) {
+    if (size == 1 && bytes[0] == '\x80') {
+        return OracleDecimal();
+    }
+    if (size < 4 || (bytes[0] != '\x40' && bytes[0] != '\xC0')) {
+        return std::nullopt;
+    }
+    OracleDecimal result;
+    result.negative_ = bytes[0] == '\x40';
+    const auto stored = static_cast<quint16>((static_cast<unsigned char>(bytes[1]) << 8) |
+                                             static_cast<unsigned char>(bytes[2]));
+    const int power = (result.negative_ ? 0xFFFF - stored : stored) - 0x4000;
+    const int end = result.negative_ ? size - 1 : size;
+    for (int i = 3; i < end; ++i) {
+        result.digits_ += result.negative_ ? static_cast<char>('9' - bytes[i] + '0') : bytes[i];
+    }
+    result.exponent_ = power - result.significantDigits() + 1;
+    return result;
+}
+
+} // namespace r208::db::oracle

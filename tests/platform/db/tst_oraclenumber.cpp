@@ -1,0 +1,354 @@
+// Oracle's NUMBER on the embedded engine: exact decimal arithmetic, comparisons, sums and
+// averages in NUMBER's digits (twenty base-100 digits: 40 decimal digits, 39 when the leading
+// pair holds one), the number functions and the number errors. Every expected value is written
+// by hand from the SQL Language Reference's rules (and its worked examples, such as
+// MONTHS_BETWEEN's), never taken from the engine.
+
+#include "platform/core/DatabaseError.h"
+#include "platform/db/embedded_fixture.h"
+#include "platform/db/oracle/OracleDecimal.h"
+
+#include <QtTest>
+
+using namespace r208;
+using namespace r208::db;
+using namespace r208::db::testing;
+using r208::db::oracle::OracleDecimal;
+
+namespace {
+
+std::shared_ptr<EmbeddedCatalog> numberCatalog() {
+    auto catalog = std::make_shared<EmbeddedCatalog>();
+    catalog->addProcedure(QStringLiteral("T.SET_SESSION"), 2,
+                          [](EmbeddedSession& session, const std::vector<Value>& args) {
+                              session.setValue(args.at(0).asText(), args.at(1));
+                          });
+    return catalog;
+}
+
+void createTables(const QString& folder) {
+    EmbeddedEngine admin(EmbeddedEngine::OpenMode::Administrative);
+    admin.open(parametersFor(folder));
+    admin.createSchema(QStringLiteral("S"));
+    QString tenths = QStringLiteral("CREATE TABLE S.TENTHS (ID NUMBER(4), X NUMBER(10,2), G NUMBER(2));");
+    for (int i = 1; i <= 10; ++i) {
+        tenths += QStringLiteral("INSERT INTO S.TENTHS VALUES (%1, 0.1, %2);").arg(i).arg(i % 2);
+    }
+    admin.executeNative(tenths + QStringLiteral(R"(
+        CREATE TABLE S.V (ID NUMBER(4), N NUMBER);
+        INSERT INTO S.V VALUES (1, 1);
+        INSERT INTO S.V VALUES (2, 2);
+        INSERT INTO S.V VALUES (3, 1.5);
+        INSERT INTO S.V VALUES (4, 3);
+        INSERT INTO S.V VALUES (5, NULL);
+        CREATE TABLE S.BIG (N NUMBER(19));
+        INSERT INTO S.BIG VALUES (9223372036854775807);
+        INSERT INTO S.BIG VALUES (9223372036854775807);
+        CREATE TABLE S.MONEY (ID NUMBER(4), AMOUNT NUMBER(10,2));
+        INSERT INTO S.MONEY VALUES (1, 19.99);
+        INSERT INTO S.MONEY VALUES (2, 0.01);
+        INSERT INTO S.MONEY VALUES (3, -5.5);
+    )"));
+}
+
+} // namespace
+
+class OracleNumberTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+
+    std::unique_ptr<EmbeddedEngine> engine(const QVariantMap& nls = {}) {
+        auto result = std::make_unique<EmbeddedEngine>();
+        result->open(parametersFor(dir_.path()));
+        for (auto it = nls.cbegin(); it != nls.cend(); ++it) {
+            result->execute(QStringLiteral("BEGIN T.SET_SESSION(:n, :v); END;"),
+                            {{QStringLiteral("n"), ParamType::Text, Value::text(it.key())},
+                             {QStringLiteral("v"), ParamType::Text, Value::text(it.value().toString())}});
+        }
+        return result;
+    }
+
+    static QVariantMap commaDecimal() {
+        return {{QStringLiteral("NLS_NUMERIC_CHARACTERS"), QStringLiteral(",.")}};
+    }
+
+    static void addRowColumns() {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("rows");
+    }
+
+    void checkRows(const QVariantMap& nls = {}) {
+        QFETCH(QString, statement);
+        QFETCH(QString, rows);
+        auto session = engine(nls);
+        QCOMPARE(rowsText(session->select(statement, {})), rows);
+    }
+
+    static void addErrorColumns() {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<int>("code");
+    }
+
+    void checkError(const QVariantMap& nls = {}) {
+        QFETCH(QString, statement);
+        QFETCH(int, code);
+        auto session = engine(nls);
+        try {
+            const QString rows = rowsText(session->select(statement, {}));
+            QFAIL(qPrintable(QStringLiteral("no error was raised; rows: ") + rows));
+        } catch (const DatabaseError& error) {
+            QVERIFY2(error.oracleCode() == code, qPrintable(error.message()));
+            QVERIFY2(error.message().startsWith(QStringLiteral("ORA-%1").arg(code, 5, 10, QLatin1Char('0'))),
+                     qPrintable(error.message()));
+        }
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        auto catalog = numberCatalog();
+        EmbeddedEngine::setCatalogFactory([catalog](const QString&) { return catalog; });
+        createTables(dir_.path());
+    }
+
+    void cleanupTestCase() { EmbeddedEngine::setCatalogFactory({}); }
+
+    void arithmetic_data() {
+        addRowColumns();
+        QTest::newRow("0.1 + 0.2 is 0.3")
+            << "select 0.1 + 0.2, case when 0.1 + 0.2 = 0.3 then 'Y' else 'N' end from dual"
+            << "0.3|Y";
+        QTest::newRow("1 - 0.9 and 0.1 * 3")
+            << "select 1 - 0.9, case when 0.1 * 3 = 0.3 then 'Y' else 'N' end, 123.456 - 123 from dual"
+            << "0.1|Y|0.456";
+        QTest::newRow("division keeps forty digits")
+            << "select 1/3, 2/3 from dual"
+            << "0.3333333333333333333333333333333333333333|0.6666666666666666666666666666666666666667";
+        QTest::newRow("a leading pair of one digit keeps thirty-nine")
+            << "select 10/3, 800/3 from dual"
+            << "3.33333333333333333333333333333333333333|266.666666666666666666666666666666666667";
+        QTest::newRow("exact quotients") << "select 10/4, 7/2, -9/3, 1/8 from dual"
+                                         << "2.5|3.5|-3|0.125";
+        QTest::newRow("a third times three is not one")
+            << "select 1/3*3, case when 1/3*3 = 1 then 'Y' else 'N' end from dual"
+            << "0.9999999999999999999999999999999999999999|N";
+        QTest::newRow("38 nines plus one")
+            << "select to_char(99999999999999999999999999999999999999 + 1), "
+               "99999999999999999999999999999999999999 + 0 from dual"
+            << "100000000000000000000000000000000000000|99999999999999999999999999999999999999";
+        QTest::newRow("past 64 bits") << "select 9223372036854775807 + 1, 12345678901234567890 * 10, "
+                                         "-9223372036854775807 - 10 from dual"
+                                      << "9223372036854775808|123456789012345678900|-9223372036854775817";
+        QTest::newRow("long literals compare exactly")
+            << "select case when 12345678901234567890.5 > 12345678901234567890.4 then 'Y' else 'N' end, "
+               "case when 0.10000000000000000001 = 0.1 then 'Y' else 'N' end from dual"
+            << "Y|N";
+        QTest::newRow("negating a long number")
+            << "select -(1/3), - -(2/3) from dual"
+            << "-0.3333333333333333333333333333333333333333|0.6666666666666666666666666666666666666667";
+        QTest::newRow("below NUMBER's smallest magnitude is zero") << "select 1e-130 / 10 from dual"
+                                                                   << "0";
+        QTest::newRow("columns add exactly") << "select sum(amount), 19.99 + 0.01 from s.money where id < 3"
+                                             << "20|20";
+        QTest::newRow("a product of decimals") << "select amount * amount from s.money where id = 1"
+                                               << "399.6001";
+        QTest::newRow("text operands read as numbers") << "select '0.1' + 0.2, '1' / 3 * 3 from dual"
+                                                       << "0.3|0.9999999999999999999999999999999999999999";
+        QTest::newRow("BETWEEN and IN on computed numbers")
+            << "select case when 1/3 between 0.3333 and 0.3334 then 'Y' else 'N' end, "
+               "case when 0.1 + 0.2 in (0.3, 0.4) then 'Y' else 'N' end from dual"
+            << "Y|Y";
+    }
+    void arithmetic() { checkRows(); }
+
+    void aggregates_data() {
+        addRowColumns();
+        QTest::newRow("ten tenths sum to one")
+            << "select sum(x), floor(sum(x)), case when sum(x) = 1 then 'Y' else 'N' end from s.tenths"
+            << "1|1|Y";
+        QTest::newRow("HAVING SUM IN a list")
+            << "select g, sum(x) from s.tenths group by g having sum(x) in (0.5) order by g"
+            << "0|0.5;1|0.5";
+        QTest::newRow("AVG of 1 and 2") << "select avg(n) from s.v where id in (1, 2)"
+                                        << "1.5";
+        QTest::newRow("AVG in NUMBER's digits") << "select avg(n) from s.v where id in (1, 2, 4)"
+                                                << "2";
+        QTest::newRow("AVG of 1, 2, 2")
+            << "select avg(n) from (select n from s.v where id in (1, 2) union all select 2 from dual)"
+            << "1.66666666666666666666666666666666666667";
+        QTest::newRow("SUM skips NULL; no rows give NULL") << "select sum(n), count(n), avg(n) from s.v"
+                                                           << "7.5|4|1.875";
+        QTest::newRow("SUM of no rows") << "select sum(n), avg(n) from s.v where id > 9"
+                                        << "~|~";
+        QTest::newRow("SUM past 64 bits") << "select sum(n), avg(n) from s.big"
+                                          << "18446744073709551614|9223372036854775807";
+        QTest::newRow("SUM DISTINCT") << "select sum(distinct x), count(distinct x) from s.tenths"
+                                      << "0.1|1";
+        QTest::newRow("SUM of mixed places") << "select sum(amount) from s.money"
+                                             << "14.5";
+        QTest::newRow("ORDER BY computed numbers of both kinds")
+            << "select id from s.v where n is not null order by n / 3"
+            << "1;3;2;4";
+        QTest::newRow("ORDER BY descending") << "select id from s.v where n is not null order by n / -3 desc"
+                                             << "1;3;2;4";
+        QTest::newRow("MIN and MAX of quotients") << "select min(n / 3), max(n / 3) from s.v"
+                                                  << "0.3333333333333333333333333333333333333333|1";
+        QTest::newRow("GREATEST and LEAST of quotients")
+            << "select greatest(1/3, 0.3), least(2/3, 1, 0.7) from dual"
+            << "0.3333333333333333333333333333333333333333|0.6666666666666666666666666666666666666667";
+        QTest::newRow("GROUP BY a quotient")
+            << "select n / 3, count(*) from (select 1 n from dual union all select 1 from dual "
+               "union all select 2 from dual) group by n / 3 order by 2"
+            << "0.6666666666666666666666666666666666666667|1;0.3333333333333333333333333333333333333333|2";
+    }
+    void aggregates() { checkRows(); }
+
+    void functions_data() {
+        addRowColumns();
+        QTest::newRow("ROUND and TRUNC of long quotients")
+            << "select round(1/3, 2), trunc(2/3, 3), round(2/3), round(2.675, 2), trunc(-2/3, 1) from dual"
+            << "0.33|0.666|1|2.68|-0.6";
+        QTest::newRow("CEIL FLOOR ABS SIGN of a long number")
+            << "select ceil(1/3), floor(-1/3), abs(-1/3), sign(-1/3) from dual"
+            << "1|-1|0.3333333333333333333333333333333333333333|-1";
+        QTest::newRow("MOD")
+            << "select mod(10, 3), mod(-7, 2), mod(7.5, 2), to_char(mod(1, 1/3)), mod(5, 0) from dual"
+            << "1|-1|1.5|.0000000000000000000000000000000000000001|5";
+        QTest::newRow("REMAINDER rounds the quotient, halves to even")
+            << "select remainder(18, 7), remainder(5, 2), remainder(7, 2), remainder(-18, 7), remainder(7.5, "
+               "2), "
+               "remainder(null, 2) from dual"
+            << "-3|1|-1|3|-0.5|~";
+        QTest::newRow("POWER with whole exponents is exact")
+            << "select power(2, 100), power(10, -2), power(0.1, 3), power(4, 0.5) from dual"
+            << "1267650600228229401496703205376|0.01|0.001|2";
+        QTest::newRow("SQRT in NUMBER's digits") << "select sqrt(2), sqrt(16), sqrt(0.25) from dual"
+                                                 << "1.41421356237309504880168872420969807857|4|0.5";
+        QTest::newRow("MONTHS_BETWEEN, as the reference's example")
+            << "select months_between(date '1995-02-02', date '1995-01-01') from dual"
+            << "1.03225806451612903225806451612903225806";
+        QTest::newRow("days between dates keep their fraction")
+            << "select to_date('2024-01-01 01:00', 'YYYY-MM-DD HH24:MI') - date '2024-01-01' from dual"
+            << "0.0416666666666666666666666666666666666667";
+        QTest::newRow("TO_CHAR of numbers")
+            << "select to_char(1/3), to_char(0.1 + 0.2), to_char(-1/4), to_char(2/3, '0.99'), "
+               "to_char(1/3, 'FM0.00000') from dual"
+            << ".3333333333333333333333333333333333333333|.3|-.25| 0.67|0.33333";
+        QTest::newRow("text joined to a long number") << "select 'x=' || 1/3 from dual"
+                                                      << "x=.3333333333333333333333333333333333333333";
+        QTest::newRow("TO_NUMBER keeps every digit")
+            << "select to_number('12345678901234567890.123456789'), "
+               "case when to_number('0.1') + to_number('0.2') = 0.3 then 'Y' else 'N' end from dual"
+            << "12345678901234567890.123456789|Y";
+        QTest::newRow("CHR and ASCII") << "select chr(65), chr(50089), ascii('A'), ascii('é'), ascii('Abc'), "
+                                          "chr(null), ascii(null) from dual"
+                                       << "A|é|65|50089|65|~|~";
+        QTest::newRow("CHR joined and compared")
+            << "select 'a' || chr(66) || 'c' from dual where chr(97) = 'a'"
+            << "aBc";
+    }
+    void functions() { checkRows(); }
+
+    void numericCharacters_data() {
+        addRowColumns();
+        QTest::newRow("G and D are the session's characters")
+            << "select to_number('1.234,56', '9G999D99'), to_number('1.234', '9G999'), "
+               "to_number('1,5', '9D9') from dual"
+            << "1234.56|1234|1.5";
+        QTest::newRow("comma and period in the format stay themselves")
+            << "select to_number('1,234.56', '9,999.99') from dual"
+            << "1234.56";
+        QTest::newRow("TO_CHAR with G and D") << "select to_char(1234.5, '9G999D99') from dual"
+                                              << " 1.234,50";
+    }
+    void numericCharacters() { checkRows(commaDecimal()); }
+
+    void defaultNumericCharacters_data() {
+        addRowColumns();
+        QTest::newRow("G and D under the default characters")
+            << "select to_number('1,234.56', '9G999D99'), to_number('-12.5', '99D9'), "
+               "to_number('12.5-', '99.9MI') from dual"
+            << "1234.56|-12.5|-12.5";
+    }
+    void defaultNumericCharacters() { checkRows(); }
+
+    void errors_data() {
+        addErrorColumns();
+        QTest::newRow("overflow") << "select 1e125 * 10 from dual" << 1426;
+        QTest::newRow("overflow of a literal") << "select 1e126 from dual" << 1426;
+        QTest::newRow("overflow of a sum") << "select sum(x) * 1e125 * 10 from s.tenths" << 1426;
+        QTest::newRow("division by zero") << "select 1 / 0 from dual" << 1476;
+        QTest::newRow("division of a long number by zero") << "select (1/3) / (0 * 1) from dual" << 1476;
+        QTest::newRow("REMAINDER by zero") << "select remainder(5, 0) from dual" << 1476;
+        QTest::newRow("text that is no number") << "select 'x' + 1 from dual" << 1722;
+        QTest::newRow("SQRT of a negative") << "select sqrt(-1/3) from dual" << 1428;
+        QTest::newRow("CHR of no character") << "select chr(-1) from dual" << 1428;
+        QTest::newRow("CHR of bytes that are no UTF-8") << "select chr(195) from dual" << 1428;
+        QTest::newRow("LIKE pattern ending in the escape")
+            << "select 1 from dual where 'a' like 'a\\' escape '\\'" << 1424;
+        QTest::newRow("LIKE escape before an ordinary character")
+            << "select 1 from dual where 'ab' like 'a\\b' escape '\\'" << 1424;
+        QTest::newRow("more digits than the format") << "select to_number('12345', '999') from dual" << 1722;
+        QTest::newRow("a fraction the format lacks") << "select to_number('12.5', '999') from dual" << 1722;
+    }
+    void errors() { checkError(); }
+
+    void errorsUnderCommaDecimal_data() {
+        addErrorColumns();
+        QTest::newRow("period where D stands")
+            << "select to_number('1,234.56', '9G999D99') from dual" << 1722;
+        QTest::newRow("decimal comma without D") << "select to_number('12,34', '9G999') from dual" << 1722;
+        QTest::newRow("too many groups") << "select to_number('1.234.567', '9G999') from dual" << 1722;
+    }
+    void errorsUnderCommaDecimal() { checkError(commaDecimal()); }
+
+    void likeEscapeStillMatches_data() {
+        addRowColumns();
+        QTest::newRow("escaped percent, underscore and escape")
+            << "select count(*) from dual where '10%' like '10\\%' escape '\\' and 'a_b' like 'a\\_b' escape "
+               "'\\' "
+               "and 'a\\b' like 'a\\\\b' escape '\\' and not 'a_b' like 'a\\%' escape '\\'"
+            << "1";
+    }
+    void likeEscapeStillMatches() { checkRows(); }
+
+    void sortKeysOrderAsNumbers() {
+        const QStringList ascending{
+            QStringLiteral("-1e100"), QStringLiteral("-123.45"), QStringLiteral("-0.123"),
+            QStringLiteral("-0.12"),  QStringLiteral("-1e-100"), QStringLiteral("0"),
+            QStringLiteral("1e-100"), QStringLiteral("0.12"),    QStringLiteral("0.123"),
+            QStringLiteral("1"),      QStringLiteral("10"),      QStringLiteral("1e100")};
+        for (qsizetype i = 0; i + 1 < ascending.size(); ++i) {
+            const OracleDecimal a = *OracleDecimal::fromText(ascending.at(i));
+            const OracleDecimal b = *OracleDecimal::fromText(ascending.at(i + 1));
+            QVERIFY2(a.sortKey() < b.sortKey(), qPrintable(ascending.at(i)));
+            QVERIFY(a.compare(b) < 0);
+            const QByteArray key = a.sortKey();
+            QCOMPARE(OracleDecimal::fromSortKey(key.constData(), static_cast<int>(key.size()))->text(),
+                     a.text());
+            const QByteArray bytes = a.encoded();
+            QCOMPARE(*OracleDecimal::decoded(bytes.constData(), static_cast<int>(bytes.size())), a);
+        }
+    }
+
+    void doublesStandForTheirFifteenDigits_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a tenth") << 0.1 << "0.1";
+        QTest::newRow("binary noise is dropped") << 0.1 + 0.2 << "0.3";
+        QTest::newRow("money") << 19.99 << "19.99";
+        QTest::newRow("large") << 1e20 << "100000000000000000000";
+        QTest::newRow("small") << 1.5e-20 << "0.000000000000000000015";
+        QTest::newRow("negative") << -2.675 << "-2.675";
+    }
+    void doublesStandForTheirFifteenDigits() {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(OracleDecimal::fromDouble(value).plainText(), text);
+    }
+};
+
+QTEST_GUILESS_MAIN(OracleNumberTest)
+#include "tst_oraclenumber.moc"
