@@ -230,15 +230,39 @@ void TCF_Preview7::buildPagingGroup() {
     NumEdit1->SetShowSeparator(true);
     NumEdit1->setFont(ui::ScreenFont::bold(10));
     NumEdit1->SetValue(1);
-    // Page numbers of long reports need more digits than the box is wide: it scrolls.
+    // Page numbers of five digits and more scroll in the box.
     NumEdit1->SetScrollsText(true);
     NumEdit1->installEventFilter(this);
 
     Label2 = navyLabel(Panel2, QStringLiteral("Label2"), QStringLiteral("Paginação"), QPoint(53, 2));
+    fitPageBoxToPageNumbers();
+}
+
+void TCF_Preview7::fitPageBoxToPageNumbers() {
+    // 34 pixels hold three digits of the bold face: the box grows to show four whole, grouped
+    // ("9.999") and as typed, and the buttons right of it move along.
+    int needed = NumEdit1->width();
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
+        const QString digits(4, QChar(digit));
+        needed = std::max(
+            {needed, NumEdit1->widthToShow(digits),
+             NumEdit1->widthToShow(digits.left(1) + NumberFormat::thousandSeparator() + digits.mid(1))});
+    }
+    const int extra = needed - NumEdit1->width();
+    if (extra <= 0) {
+        return;
+    }
+    NumEdit1->resize(needed, NumEdit1->height());
+    for (QWidget* right : std::initializer_list<QWidget*>{SpeedButton5, SpeedButton6}) {
+        right->move(right->x() + extra, right->y());
+    }
+    Panel2->resize(Panel2->width() + extra, Panel2->height());
+    Label2->move(Label2->x() + extra / 2, Label2->y());
 }
 
 void TCF_Preview7::buildZoomGroup() {
-    Panel3 = groupPanel(Panel4, QStringLiteral("Panel3"), QRect(158, 0, 138, 49));
+    // Three pixels right of the paging group, however wide that became.
+    Panel3 = groupPanel(Panel4, QStringLiteral("Panel3"), QRect(Panel2->geometry().right() + 4, 0, 138, 49));
     Label3 = navyLabel(Panel3, QStringLiteral("Label3"), QStringLiteral("Zoom"), QPoint(51, 3));
     AdrockComboBox1 = new QComboBox(Panel3);
     AdrockComboBox1->setObjectName(QStringLiteral("AdrockComboBox1"));

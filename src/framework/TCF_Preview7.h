@@ -112,6 +112,7 @@ private:
     void buildPagingGroup();
     void buildZoomGroup();
     void fitZoomGroupToItems();
+    void fitPageBoxToPageNumbers();
     void buildPopupMenu();
     void arrangeWindow();
     void bindHandlers();

@@ -255,6 +255,12 @@ QRect TNumEdit::textArea() const {
     return style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).marginsRemoved(textMargins());
 }
 
+int TNumEdit::widthToShow(const QString& candidate) const {
+    const int caretWidth = 1;
+    return width() - textArea().width() + 2 * EditTextMargins() + caretWidth +
+           fontMetrics().horizontalAdvance(candidate);
+}
+
 int TNumEdit::EditTextMargins() const {
     return kEditBoxHorizontalMargin;
 }

@@ -42,6 +42,8 @@ public:
 
     // The text painted while the box does not have the focus.
     QString paintedText() const;
+    // The width the box needs to show text whole in its font, focused or not.
+    int widthToShow(const QString& text) const;
 
 Q_SIGNALS:
     void OnEnter(QObject* Sender);

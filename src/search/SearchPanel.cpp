@@ -83,6 +83,12 @@ void SearchPanel::buildControls(QWidget* wordsParent, QWidget* casesParent) {
     controls_.ComboBox2 = new QComboBox(wordsParent);
     controls_.ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     controls_.ComboBox2->addItems(SearchPredicate::operatorItems());
+    // Column names come with the caller's statement and may be long: each list is at least as
+    // wide as its longest item, so whichever is chosen shows whole.
+    for (QComboBox* list : {controls_.ComboBox1, controls_.ComboBox2}) {
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        list->setSizePolicy(QSizePolicy::Minimum, list->sizePolicy().verticalPolicy());
+    }
     controls_.Word_Search = new QLineEdit(wordsParent);
     controls_.Word_Search->setObjectName(QStringLiteral("Word_Search"));
     controls_.RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), casesParent);

@@ -19,7 +19,9 @@ bool hasDecoration(const QGlyphRun& run) {
 PageRenderer::PageRenderer(const Document& document, double pixelsPerMicrometre, QPointF origin)
     : document_(document)
     , scale_(pixelsPerMicrometre)
-    , origin_(origin) {}
+    , origin_(origin)
+    , layoutToDevice_(pixelsPerMicrometre / scaleFor(TextMeasurer::referenceDpi))
+    , measuringDevice_(TextMeasurer::deviceOfResolution(TextMeasurer::referenceDpi)) {}
 
 QRectF PageRenderer::toDevice(const Box& box) const {
     return {origin_.x() + box.left * scale_, origin_.y() + box.top * scale_, box.width * scale_,
@@ -38,7 +40,6 @@ void PageRenderer::useCanvas(const PageCanvas& canvas) {
         deviceDpi_ = device->logicalDpiY();
         fonts_.assign(document_.fonts().size(), QFont());
         fontReady_.assign(document_.fonts().size(), false);
-        deviceShapes_ = ShapedTextCache();
     }
     glyphRuns_ = canvas.takesGlyphRuns();
     measuringResolution_ =
@@ -132,16 +133,16 @@ void PageRenderer::drawAsGlyphRuns(PageCanvas& canvas) {
         if (command->clip) {
             canvas.pushClip(toDevice(command->box));
             for (const QGlyphRun& run : shaped->runs) {
-                canvas.drawGlyphRun(origin, run, ink);
+                canvas.drawGlyphRun(origin, scaled(run), ink);
             }
             canvas.popClip();
             continue;
         }
         for (const QGlyphRun& run : shaped->runs) {
             if (hasDecoration(run)) {
-                canvas.drawGlyphRun(origin, run, ink);
+                canvas.drawGlyphRun(origin, scaled(run), ink);
             } else {
-                gather(run, origin);
+                gather(scaled(run), origin);
             }
         }
     }
@@ -149,13 +150,41 @@ void PageRenderer::drawAsGlyphRuns(PageCanvas& canvas) {
 }
 
 std::shared_ptr<const ShapedText> PageRenderer::shapedFor(const DrawCommand& command) {
-    if (measuringResolution_ && command.shaped) {
+    if (command.shaped) {
         return command.shaped;
     }
-    if (!deviceShapes_.hasFont(command.resource)) {
-        deviceShapes_.setFont(command.resource, deviceFont(command.resource), device_);
+    if (!layoutShapes_.hasFont(command.resource)) {
+        layoutShapes_.setFont(command.resource,
+                              TextMeasurer::referenceFont(document_.fonts()[command.resource]),
+                              &measuringDevice_);
     }
-    return deviceShapes_.shape(command.resource, command.text);
+    return layoutShapes_.shape(command.resource, command.text);
+}
+
+const QRawFont& PageRenderer::scaledFont(const QRawFont& font) {
+    for (const auto& [layout, device] : scaledFonts_) {
+        if (layout == font) {
+            return device;
+        }
+    }
+    QRawFont device = font;
+    device.setPixelSize(font.pixelSize() * layoutToDevice_);
+    scaledFonts_.emplace_back(font, device);
+    return scaledFonts_.back().second;
+}
+
+QGlyphRun PageRenderer::scaled(const QGlyphRun& run) {
+    if (layoutToDevice_ == 1.0) {
+        return run;
+    }
+    QGlyphRun result = run;
+    result.setRawFont(scaledFont(run.rawFont()));
+    QList<QPointF> positions = run.positions();
+    for (QPointF& position : positions) {
+        position *= layoutToDevice_;
+    }
+    result.setPositions(positions);
+    return result;
 }
 
 void PageRenderer::gather(const QGlyphRun& run, QPointF origin) {

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QGlyphRun>
+#include <QImage>
 #include <QPointF>
 #include <QRawFont>
 #include <vector>
@@ -20,10 +21,12 @@ class PageCanvas;
 // screen, a printer or an image, or a PDF page) at a given scale. It places every run where
 // the generator put it; it never measures or breaks text itself.
 //
-// Text is drawn as glyph runs: at the measuring resolution (a PDF file, a 1200 dpi
-// printer) the glyphs each run was shaped into during layout, elsewhere the run shaped once
-// with the device's font. Consecutive runs of one colour are drawn together, one glyph run
-// per font, each glyph at its own place. Canvases that want text rather than glyphs (a
+// Text is drawn as glyph runs: the glyphs each run was shaped into during layout, at the
+// places the layout measured, scaled to the device (a PDF file and a 1200 dpi printer take
+// them as they are). So a text drawn on the screen at any zoom is exactly as wide as on
+// paper and never runs past the edge its element gives it, as a text shaped again with the
+// screen's hinted metrics would. Consecutive runs of one colour are drawn together, one glyph
+// run per font, each glyph at its own place. Canvases that want text rather than glyphs (a
 // recording device, a platform's own print engine) are given each run's text.
 class PageRenderer {
 public:
@@ -53,6 +56,9 @@ private:
     void drawAsTextItems(PageCanvas& canvas);
     void drawAsGlyphRuns(PageCanvas& canvas);
     std::shared_ptr<const ShapedText> shapedFor(const DrawCommand& command);
+    // The layout's run at this renderer's scale.
+    QGlyphRun scaled(const QGlyphRun& run);
+    const QRawFont& scaledFont(const QRawFont& font);
     void gather(const QGlyphRun& run, QPointF origin);
     void drawGathered(PageCanvas& canvas, QRgb ink);
     void drawRectangle(PageCanvas& canvas, const DrawCommand& command);
@@ -65,9 +71,13 @@ private:
     int deviceDpi_ = 0;
     bool glyphRuns_ = false;           // the canvas takes positioned glyphs
     bool measuringResolution_ = false; // the runs' own glyphs fit this device
+    double layoutToDevice_ = 1;        // device pixels per pixel of the measuring resolution
     std::vector<QFont> fonts_;
     std::vector<bool> fontReady_;
-    ShapedTextCache deviceShapes_;
+    // Runs read back without their glyphs (an archive) are shaped as the layout shapes.
+    QImage measuringDevice_;
+    ShapedTextCache layoutShapes_;
+    std::vector<std::pair<QRawFont, QRawFont>> scaledFonts_; // layout's font, same at this scale
     std::vector<const DrawCommand*> texts_; // consecutive text runs of one colour, not yet drawn
     std::vector<MergedRun> merged_;
 };

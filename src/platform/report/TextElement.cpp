@@ -25,6 +25,17 @@ Micrometres TextElement::alignedX(Micrometres textWidth) const {
     return box().left;
 }
 
+Box TextElement::grownAround(Micrometres textWidth) const {
+    Box grown = box();
+    grown.width = textWidth;
+    if (alignment_ & Qt::AlignRight) {
+        grown.left = box().right() - textWidth;
+    } else if (alignment_ & Qt::AlignHCenter) {
+        grown.left = box().left + (box().width - textWidth) / 2;
+    }
+    return grown;
+}
+
 DrawCommand TextElement::run(const QString& line, Micrometres lineTop, const LayoutContext& context) const {
     const auto& metrics = context.measurer.metrics(fontIndex_);
     DrawCommand command;
@@ -34,10 +45,12 @@ DrawCommand TextElement::run(const QString& line, Micrometres lineTop, const Lay
     command.text = line;
     command.shaped = context.measurer.shape(fontIndex_, line);
     const Micrometres width = context.measurer.width(*command.shaped);
-    command.x = alignedX(width);
+    const bool wider = width > box().width;
+    const Box area = wider && growsToFitText() ? grownAround(width) : box();
+    command.x = area == box() ? alignedX(width) : area.left;
     command.baseline = lineTop + metrics.ascent;
-    command.box = {box().left, lineTop, box().width, std::max(box().height, metrics.lineHeight)};
-    command.clip = width > box().width;
+    command.box = {area.left, lineTop, area.width, std::max(area.height, metrics.lineHeight)};
+    command.clip = width > area.width;
     return command;
 }
 

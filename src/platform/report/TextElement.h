@@ -29,9 +29,13 @@ public:
 
     // The text this element prints in the given context.
     virtual QString text(const LayoutContext& context) const = 0;
+    // A one-line text wider than the element: widen the element around its alignment
+    // (true) or cut the text at its edge (false, the default).
+    virtual bool growsToFitText() const { return false; }
 
 private:
     Micrometres alignedX(Micrometres textWidth) const;
+    Box grownAround(Micrometres textWidth) const;
     DrawCommand run(const QString& line, Micrometres lineTop, const LayoutContext& context) const;
 
     ReportFont font_;

@@ -31,6 +31,11 @@ public:
     bool holdsValidDate() const;
     QString invalidDateMessage() const;
 
+    // The width the box needs to show text whole in its font, beside its calendar button.
+    int widthToShow(const QString& text) const;
+    // The width that shows every date whole ("dd/mm/yyyy" in the widest digits of the font).
+    int widthForDates() const;
+
     void showCalendar();
     // The drop-down calendar while it is open, else null.
     QCalendarWidget* openCalendar() const;

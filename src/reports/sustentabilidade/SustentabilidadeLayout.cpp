@@ -116,7 +116,10 @@ template <class T> T* styled(T* text, double pointSize, bool bold, Qt::Alignment
 
 Label* addLabel(Band& band, const QString& name, const QString& caption, const Box& box, double pointSize,
                 bool bold = false, Qt::Alignment alignment = Qt::AlignLeft) {
-    return styled(band.add<Label>(name, box, caption), pointSize, bold, alignment);
+    // The boxes were drawn for a face narrower than Arial: a caption is never cut by its box.
+    Label* label = styled(band.add<Label>(name, box, caption), pointSize, bold, alignment);
+    label->setAutoSize(true);
+    return label;
 }
 
 DataText* addDataText(Band& band, const QString& name, const QString& field, const Box& box, double pointSize,

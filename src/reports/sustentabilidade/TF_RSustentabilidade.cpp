@@ -27,6 +27,7 @@ namespace {
 constexpr int clientWidth = 554;
 constexpr int clientHeight = 241;
 constexpr int selectorHeight = 21;
+constexpr int dateBoxWidth = 85;
 
 } // namespace
 
@@ -71,13 +72,19 @@ void TF_RSustentabilidade::buildFilters() {
     DBLookupComboBoxLinha->setListSource(data_->ds_LinhaProducao, QStringLiteral("ID_LINHA_PRODUCAO"),
                                          QStringLiteral("DESCRICAO"));
 
+    // 85 pixels, less the calendar button, do not hold a date in every font (the system's
+    // sans-serif face is often wider than the one the screen was drawn for): a box is as wide
+    // as a whole date needs, and what stands right of the first one moves along.
     cxDateEditDataAbateInicial = new ui::DateEditor(this);
     cxDateEditDataAbateInicial->setObjectName(QStringLiteral("cxDateEditDataAbateInicial"));
-    cxDateEditDataAbateInicial->setGeometry(94, 134, 85, selectorHeight);
+    cxDateEditDataAbateInicial->setGeometry(94, 134, dateBoxWidth, selectorHeight);
+    const int dateWidth = std::max(dateBoxWidth, cxDateEditDataAbateInicial->widthForDates());
+    cxDateEditDataAbateInicial->resize(dateWidth, selectorHeight);
+    const int grown = dateWidth - dateBoxWidth;
 
     cxDateEditDataAbateFinal = new ui::DateEditor(this);
     cxDateEditDataAbateFinal->setObjectName(QStringLiteral("cxDateEditDataAbateFinal"));
-    cxDateEditDataAbateFinal->setGeometry(205, 135, 85, selectorHeight);
+    cxDateEditDataAbateFinal->setGeometry(205 + grown, 135, dateWidth, selectorHeight);
 
     setTabOrder(DBLookupComboBoxEmpresa, DBLookupComboBoxLinha);
     setTabOrder(DBLookupComboBoxLinha, cxDateEditDataAbateInicial);
@@ -97,7 +104,7 @@ void TF_RSustentabilidade::buildFilters() {
         label->setGeometry(c.right - size.width(), c.top, size.width(), size.height());
     }
     auto* between = new QLabel(QStringLiteral("à"), this);
-    between->move(189, 136);
+    between->move(189 + grown, 136);
     between->resize(between->sizeHint());
 }
 

@@ -84,6 +84,8 @@ private Q_SLOTS:
     void runsCarryTheGlyphsTheyWereMeasuredWith();
     void rendererDrawsThePixelsOfRunByRunText_data();
     void rendererDrawsThePixelsOfRunByRunText();
+    void screenTextIsAsWideAsTheLayoutMeasured_data();
+    void screenTextIsAsWideAsTheLayoutMeasured();
 };
 
 void ShapingTest::advanceIsWhatTheFontMetricsGive_data() {
@@ -182,8 +184,8 @@ void ShapingTest::runsCarryTheGlyphsTheyWereMeasuredWith() {
 
 void ShapingTest::rendererDrawsThePixelsOfRunByRunText_data() {
     QTest::addColumn<int>("dpi");
-    QTest::newRow("screen") << 96;
-    QTest::newRow("zoomed screen") << 150;
+    // At the measuring resolution the layout's own glyphs are drawn, exactly as drawText
+    // draws the same text; elsewhere they are scaled, see below.
     QTest::newRow("measuring resolution") << TextMeasurer::referenceDpi;
 }
 
@@ -201,6 +203,66 @@ void ShapingTest::rendererDrawsThePixelsOfRunByRunText() {
     QCOMPARE(actual.size(), expected.size());
     QVERIFY(differingPixels(expected, deviceAt(dpi, size)) > 1000); // there is text to compare
     QCOMPARE(differingPixels(actual, expected), 0);
+}
+
+void ShapingTest::screenTextIsAsWideAsTheLayoutMeasured_data() {
+    QTest::addColumn<double>("pixelsPerInch"); // the screen's resolution times the zoom
+    QTest::newRow("96 dpi at 25 %") << 24.0;
+    QTest::newRow("96 dpi at 75 %") << 72.0;
+    QTest::newRow("96 dpi at 100 %") << 96.0;
+    QTest::newRow("96 dpi at 150 %") << 144.0;
+    QTest::newRow("page width on a wide window") << 131.3;
+}
+
+// What fits its element on paper fits it on the screen: every run's ink ends where the
+// layout measured the run to end (a pixel of anti-aliasing aside), at any zoom. A text shaped
+// again at the screen's size takes the font's rounded pixel size and grows past its edge.
+void ShapingTest::screenTextIsAsWideAsTheLayoutMeasured() {
+    QFETCH(double, pixelsPerInch);
+    ReportFixture fixture;
+    // Wrapped lines filling the cell's width, and several fonts.
+    fixture.setRows(30, 10, 3, numberedWords(40));
+    const Page& page = fixture.report->page(1);
+    const Document& document = fixture.report->document();
+    const double scale = PageRenderer::scaleFor(pixelsPerInch);
+    int checked = 0;
+    for (const DrawCommand* run : page.texts()) {
+        if (run->clip || run->text.trimmed().isEmpty()) {
+            continue; // a clipped run is cut at its box on every device
+        }
+        const double layoutWidth =
+            run->shaped->advance * micrometresPerInch / TextMeasurer::referenceDpi * scale;
+        constexpr int margin = 12;
+        const QSize size(int(layoutWidth) + 4 * margin, 4 * margin + int(12 * scale * 1000));
+        // The run's origin at (margin, 3 margins) of a small image.
+        const QPointF origin(margin - run->x * scale, 3 * margin - run->baseline * scale);
+        Page alone(1);
+        alone.add(*run);
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            PageRenderer(document, scale, origin).paint(painter, alone);
+        }
+        int rightmostInk = -1;
+        for (int x = image.width() - 1; x >= 0 && rightmostInk < 0; --x) {
+            for (int y = 0; y < image.height(); ++y) {
+                if (qGray(image.pixel(x, y)) < 200) {
+                    rightmostInk = x;
+                    break;
+                }
+            }
+        }
+        QVERIFY2(rightmostInk >= 0, qPrintable(run->text));
+        const double layoutEnd = margin + layoutWidth;
+        QVERIFY2(rightmostInk <= layoutEnd + 1.0,
+                 qPrintable(QStringLiteral("'%1' ends at %2, measured to end at %3")
+                                .arg(run->text)
+                                .arg(rightmostInk)
+                                .arg(layoutEnd)));
+        ++checked;
+    }
+    QVERIFY(checked > 30);
 }
 
 QTEST_MAIN(ShapingTest)

@@ -197,6 +197,7 @@ private Q_SLOTS:
     void initTestCase();
     void captionsStandAtTheirPlaces_data();
     void captionsStandAtTheirPlaces();
+    void captionsPrintWhole();
     void detailRowTextsStandAtTheirPlaces_data();
     void detailRowTextsStandAtTheirPlaces();
     void eachPageHeaderNamesItsFirstRow();
@@ -319,6 +320,46 @@ void SustentabilidadeLayoutTest::captionsStandAtTheirPlaces() {
     QFETCH(double, width);
     QFETCH(Align, align);
     checkPhrase(onePageWords_, 1, text, left, top, width, align);
+}
+
+void SustentabilidadeLayoutTest::captionsPrintWhole() {
+    // Arial is wider than the face the captions' boxes were drawn for: "KORVELIN Software" needs
+    // 26.2 mm of its 25.823, "Pág." 5.8 of 5.556, "R208" 9.27 of 9.261. A caption is never cut:
+    // its box grows around its alignment, so left-aligned ones keep their start and
+    // right-aligned ones their end (checked above).
+    db::ClientDataSet dataSet;
+    dataSet.openWith(reportRows({Row{}}));
+    SustentabilidadeReport layout(&dataSet);
+    const QStringList fixedTexts{"Empresa:",
+                                 "Linha Produção:",
+                                 "R208",
+                                 "Filial",
+                                 "CPF/CNPJ",
+                                 "CAR",
+                                 "Pecuarista",
+                                 "Propriedade Rural",
+                                 "Cidade",
+                                 "Estado",
+                                 "Vaca",
+                                 "Novilha",
+                                 "Novilho",
+                                 "Touro",
+                                 "Total",
+                                 "Data Abate",
+                                 "KORVELIN Software",
+                                 "Usuário:",
+                                 "Pág."};
+    const r208::report::Page& page = layout.ppRelatorio.page(1);
+    for (const QString& caption : fixedTexts) {
+        const r208::report::DrawCommand* run = nullptr;
+        for (const r208::report::DrawCommand* candidate : page.texts()) {
+            if (candidate->text == caption) {
+                run = candidate;
+            }
+        }
+        QVERIFY2(run, qPrintable(caption));
+        QVERIFY2(!run->clip, qPrintable(caption + QStringLiteral(" is cut at its box")));
+    }
 }
 
 void SustentabilidadeLayoutTest::detailRowTextsStandAtTheirPlaces_data() {
