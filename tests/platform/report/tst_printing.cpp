@@ -8,6 +8,7 @@
 
 #include "platform/core/IoError.h"
 #include "platform/report/PdfDevice.h"
+#include "platform/report/PrintQueue.h"
 #include "platform/report/PrinterDevice.h"
 
 #include <QPrinterInfo>
@@ -49,6 +50,7 @@ private Q_SLOTS:
     void queueThatIsNotThereSendsNothing();
     void queueThatRefusesJobsSendsNothing_data();
     void queueThatRefusesJobsSendsNothing();
+    void jobRefusedOnArrivalIsReported();
 
 private:
     QTemporaryDir dir_;
@@ -175,6 +177,33 @@ void PrintingTest::queueThatRefusesJobsSendsNothing() {
         QVERIFY2(failure.message().contains(QStringLiteral("A impressora \"%1\" %2").arg(name, expected)),
                  qPrintable(failure.message()));
         QVERIFY2(failure.message().contains(QStringLiteral("O relatório não foi impresso")),
+                 qPrintable(failure.message()));
+    }
+    QCOMPARE(TestPrintServer::serverJobs(), jobsBefore);
+}
+
+void PrintingTest::jobRefusedOnArrivalIsReported() {
+    // The queue still took jobs when it was looked up, and no longer does when the job comes.
+    const QString name = QStringLiteral("R208_Recusa");
+    QVERIFY(TestPrintServer::addQueue(name).isEmpty());
+    queuesToRemove_ << name;
+    const PrintQueue queue = PrintQueue::find(name);
+    queue.checkReady();
+    QVERIFY(TestPrintServer::rejectJobs(name).isEmpty());
+    ReportFixture fixture;
+    fixture.setRows(10);
+    const QString document = dir_.filePath(QStringLiteral("job.pdf"));
+    PdfDevice::write(*fixture.report, document);
+    const QStringList jobsBefore = TestPrintServer::serverJobs();
+    try {
+        queue.submit(document, QStringLiteral("Report"), 1, QStringLiteral("A4"));
+        QFAIL("a refused job was taken for printed");
+    } catch (const r208::IoError& failure) {
+        QVERIFY2(failure.message().startsWith(
+                     QStringLiteral("O servidor de impressão recusou o relatório na impressora \"%1\": ")
+                         .arg(name)),
+                 qPrintable(failure.message()));
+        QVERIFY2(failure.message().endsWith(QStringLiteral("O relatório não foi impresso.")),
                  qPrintable(failure.message()));
     }
     QCOMPARE(TestPrintServer::serverJobs(), jobsBefore);

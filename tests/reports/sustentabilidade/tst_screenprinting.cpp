@@ -7,6 +7,7 @@
 #include "PdfText.h"
 #include "SustentabilidadeFixture.h"
 #include "TestPrintServer.h"
+#include "support/ScreenshotPath.h"
 
 #include "framework/PrintDialog.h"
 #include "framework/TCF_Preview7.h"
@@ -212,6 +213,10 @@ void TestScreenPrinting::dialogProposesTheDefaultQueue() {
     framework::PrintDialog dialog(proposed, 1,
                                   framework::PrintDialog::fileOutputs(screen_->report().ppRelatorio));
     QCOMPARE(dialog.findChild<QComboBox*>()->currentText(), TestPrintServer::defaultQueue());
+    const QString shot = screenshotPath(QStringLiteral("print-dialog-default-queue.png"));
+    if (dialog.grab().save(shot)) {
+        qInfo("screenshot: %s", qPrintable(shot));
+    }
     QCOMPARE(dialog.settings().printerName, TestPrintServer::defaultQueue());
     // A report that names no printer proposes the default one in the dialog too.
     framework::PrintDialog unnamed(PrintSettings{}, 1);
