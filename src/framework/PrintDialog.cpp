@@ -3,6 +3,7 @@
 #include "platform/report/Report.h"
 
 #include "platform/core/PlatformPaths.h"
+#include "platform/ui/EditBoxWidth.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -241,7 +242,7 @@ PrintDialog::PrintDialog(const PrintSettings& settings, int pageCount, std::vect
         const auto position = offered == fileOutputs_.end() ? 0 : offered - fileOutputs_.begin();
         destination_->setCurrentIndex(printerCount_ + static_cast<int>(position));
     }
-    fileName_->setText(settings.fileName);
+    proposeFileName(settings.fileName);
     // Switching outputs proposes names in the folder of the file proposed (the user's last).
     proposedFolder_ =
         settings.fileName.isEmpty() ? documentsFolder() : QFileInfo(settings.fileName).absolutePath();
@@ -301,7 +302,7 @@ void PrintDialog::destinationChanged() {
         pageChoice->setEnabled(paged);
     }
     if (output) {
-        fileName_->setText(switchedFileName(*output, fileName_->text(), proposedFolder_));
+        proposeFileName(switchedFileName(*output, fileName_->text(), proposedFolder_));
     }
 }
 
@@ -310,8 +311,16 @@ void PrintDialog::browse() {
     const QString chosen =
         QFileDialog::getSaveFileName(this, windowTitle(), fileName_->text(), QString::fromUtf8(kind.filter));
     if (!chosen.isEmpty()) {
-        fileName_->setText(chosen);
+        proposeFileName(chosen);
     }
+}
+
+void PrintDialog::proposeFileName(const QString& fileName) {
+    fileName_->setText(fileName);
+    // The whole name is read before printing to it: the box, and with it the dialog, is wide
+    // enough for the name it proposes, within reason for a name typed very long.
+    constexpr int widest = 720;
+    fileName_->setMinimumWidth(std::min(ui::EditBoxWidth::toShow(*fileName_, fileName), widest));
 }
 
 PrintDialog::PrintSettings PrintDialog::settings() const {

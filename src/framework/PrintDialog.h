@@ -59,6 +59,7 @@ public:
 private:
     void destinationChanged();
     void browse();
+    void proposeFileName(const QString& fileName);
     // The file output chosen; none when it is a printer.
     std::optional<Destination> currentFileOutput() const;
 

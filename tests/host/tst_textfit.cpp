@@ -360,17 +360,25 @@ void TestTextFit::preview() {
 
 void TestTextFit::printDialog_data() {
     QTest::addColumn<int>("destination");
-    QTest::newRow("PDF file") << int(report::PrintSettings::Destination::PdfFile);
-    QTest::newRow("workbook") << int(report::PrintSettings::Destination::WorkbookFile);
+    QTest::addColumn<QString>("fileName"); // empty: the proposed one
+    QTest::newRow("PDF file") << int(report::PrintSettings::Destination::PdfFile) << QString();
+    QTest::newRow("workbook") << int(report::PrintSettings::Destination::WorkbookFile) << QString();
+    QTest::newRow("workbook in a deep folder")
+        << int(report::PrintSettings::Destination::WorkbookFile)
+        << QStringLiteral("/home/maria.conceicao/Documentos/Relatórios de Sustentabilidade/Relatorio.xlsx");
 }
 
 void TestTextFit::printDialog() {
     QFETCH(int, destination);
+    QFETCH(QString, fileName);
     report::PrintSettings settings;
     settings.destination = static_cast<report::PrintSettings::Destination>(destination);
     settings.fileName = settings.destination == report::PrintSettings::Destination::PdfFile
                             ? framework::PrintDialog::defaultPdfFileName()
                             : framework::PrintDialog::defaultWorkbookFileName();
+    if (!fileName.isEmpty()) {
+        settings.fileName = fileName;
+    }
     settings.firstPage = 9998;
     settings.lastPage = 9999;
     framework::PrintDialog dialog(settings, 9999,
@@ -379,7 +387,9 @@ void TestTextFit::printDialog() {
                                    report::PrintSettings::Destination::WorkbookFile});
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    checkWindow(&dialog, QStringLiteral("print-dialog-%1").arg(destination));
+    QCOMPARE(dialog.findChildren<QLineEdit*>().value(0)->text(), settings.fileName);
+    checkWindow(&dialog,
+                QStringLiteral("print-dialog-%1%2").arg(destination).arg(fileName.isEmpty() ? "" : "-deep"));
 }
 
 void TestTextFit::singleChoiceSearch() {

@@ -2,6 +2,7 @@
 
 #include "platform/core/DateTimeValue.h"
 #include "platform/core/Error.h"
+#include "platform/ui/EditBoxWidth.h"
 #include "platform/ui/MessageBoxes.h"
 
 #include <QAction>
@@ -13,7 +14,6 @@
 #include <QLocale>
 #include <QScreen>
 #include <QStyle>
-#include <QStyleOption>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -92,24 +92,7 @@ void DateEditor::clearDate() {
 }
 
 int DateEditor::widthToShow(const QString& text) const {
-    // What the frame, the text margins and the buttons inside the box take, whatever its width.
-    QStyleOptionFrame panel;
-    initStyleOption(&panel);
-    constexpr int probeWidth = 1000;
-    panel.rect = QRect(0, 0, probeWidth, std::max(height(), 1));
-    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
-    int taken = probeWidth - contents.width() + textMargins().left() + textMargins().right();
-    const int buttonWidth = style()->pixelMetric(QStyle::PM_LineEditIconSize, nullptr, this) + 6 +
-                            style()->pixelMetric(QStyle::PM_LineEditIconMargin, nullptr, this);
-    for (const QAction* action : actions()) {
-        if (action->isVisible()) {
-            taken += buttonWidth;
-        }
-    }
-    // The edit box keeps two pixels free on each side of its text, and one for the caret.
-    constexpr int textMargin = 2;
-    constexpr int caret = 1;
-    return taken + 2 * textMargin + caret + fontMetrics().horizontalAdvance(text);
+    return EditBoxWidth::toShow(*this, text);
 }
 
 int DateEditor::widthForDates() const {
