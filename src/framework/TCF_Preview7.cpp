@@ -178,9 +178,19 @@ void TCF_Preview7::buildStatusStrip() {
     L_Status = new QLabel(QStringLiteral("..."), Panel1);
     L_Status->setObjectName(QStringLiteral("L_Status"));
     L_Status->setFont(ui::ScreenFont::bold());
+    // Shown while a print or export runs: the mouse's way to what Esc does.
+    cancelPrintButton_ = new QToolButton(Panel1);
+    cancelPrintButton_->setObjectName(QStringLiteral("cancelPrintButton"));
+    cancelPrintButton_->setText(QStringLiteral("Cancelar"));
+    cancelPrintButton_->setToolTip(QStringLiteral("Cancelar a impressão ou a exportação (Esc)"));
+    cancelPrintButton_->setAutoRaise(true);
+    cancelPrintButton_->setFocusPolicy(Qt::NoFocus);
+    cancelPrintButton_->setFont(ui::ScreenFont::bold());
+    cancelPrintButton_->hide();
     auto* strip = new QHBoxLayout(Panel1);
     strip->setContentsMargins(11, 0, 0, 0);
     strip->addWidget(L_Status, 1, Qt::AlignVCenter);
+    strip->addWidget(cancelPrintButton_, 0, Qt::AlignVCenter);
 }
 
 void TCF_Preview7::buildToolBar() {
@@ -458,6 +468,7 @@ void TCF_Preview7::bindHandlers() {
     connect(ppViewer1, &report::Viewer::pageDoubleClicked, this,
             ui::EventGuard::guarded(this, [this] { toggleZoom(); }));
     connect(ppViewer1, &report::Viewer::printingChanged, this, &TCF_Preview7::printingChanged);
+    connect(cancelPrintButton_, &QToolButton::clicked, ppViewer1, &report::Viewer::cancelPrint);
     // Pages generated in the background fail outside any handler: show the error as the
     // guard would, and keep the window open.
     connect(ppViewer1, &report::Viewer::generationFailed, this,
@@ -532,6 +543,9 @@ void TCF_Preview7::printingChanged(bool printing) {
     // One print at a time: a second one asked for meanwhile would have nothing to go to.
     B_Imprime->setEnabled(!printing);
     Imprime1->setEnabled(!printing);
+    cancelPrintButton_->setVisible(printing);
+    // The strip grows for the button while it shows, and back.
+    Panel1->setFixedHeight(printing ? std::max(15, cancelPrintButton_->sizeHint().height()) : 15);
 }
 
 void TCF_Preview7::applyZoomItem(int index) {

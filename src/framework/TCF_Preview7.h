@@ -91,6 +91,8 @@ public:
     QToolButton* findButton() const { return findButton_; }
     QAction* findMenuItem() const { return findAction_; }
     QAction* keysHelpMenuItem() const { return keysHelpAction_; }
+    // In the status line while a print or export runs.
+    QToolButton* cancelPrintButton() const { return cancelPrintButton_; }
     // The text F1 shows: every key of the window and what it does.
     static QString keysHelpText();
     void showKeysHelp();
@@ -130,6 +132,7 @@ private:
     QFrame* toolBarEdge_ = nullptr;
     FindBar* findBar_ = nullptr;
     QToolButton* findButton_ = nullptr;
+    QToolButton* cancelPrintButton_ = nullptr;
     QAction* findAction_ = nullptr;
     QAction* keysHelpAction_ = nullptr;
     // The report has been generated into the viewer during the current showing.

@@ -423,11 +423,12 @@ void PreviewComfortsTest::screenshotOfThePortuguesePrintDialog() {
 
 void PreviewComfortsTest::exportShowsProgressAndCancelLeavesNoFile_data() {
     QTest::addColumn<int>("destination");
-    QTest::addColumn<QString>("cancel"); // "", "Esc" or "close"
+    QTest::addColumn<QString>("cancel"); // "", "Esc", "Cancelar" (the status line's button) or "close"
     const int pdf = int(report::PrintSettings::Destination::PdfFile);
     const int archive = int(report::PrintSettings::Destination::ArchiveFile);
     QTest::newRow("PDF, to the end") << pdf << "";
     QTest::newRow("PDF, Esc at page 3") << pdf << "Esc";
+    QTest::newRow("PDF, Cancelar at page 3") << pdf << "Cancelar";
     QTest::newRow("PDF, window closed at page 3") << pdf << "close";
     const int workbook = int(report::PrintSettings::Destination::WorkbookFile);
     QTest::newRow("archive, to the end") << archive << "";
@@ -492,6 +493,9 @@ void PreviewComfortsTest::exportShowsProgressAndCancelLeavesNoFile() {
             QTimer::singleShot(0, window_.get(), [&] {
                 if (cancel == QLatin1String("Esc")) {
                     QTest::keyClick(window_->NumEdit1, Qt::Key_Escape);
+                } else if (cancel == QLatin1String("Cancelar")) {
+                    QVERIFY(window_->cancelPrintButton()->isVisible());
+                    QTest::mouseClick(window_->cancelPrintButton(), Qt::LeftButton);
                 } else {
                     window_->B_Sair->click();
                 }
@@ -504,7 +508,7 @@ void PreviewComfortsTest::exportShowsProgressAndCancelLeavesNoFile() {
         viewer_->gotoPage(2);
         QTest::mouseClick(window_->B_Imprime, Qt::LeftButton);
         QCOMPARE(ui::WaitCursor::activeCount(), 0);
-        if (cancel != QLatin1String("Esc")) {
+        if (cancel != QLatin1String("Esc") && cancel != QLatin1String("Cancelar")) {
             return;
         }
         // Esc stopped the export alone: the window is still open on its page, ready to print.
@@ -525,7 +529,7 @@ void PreviewComfortsTest::exportShowsProgressAndCancelLeavesNoFile() {
         return;
     }
     QVERIFY(cancelAsked);
-    if (cancel == QLatin1String("Esc")) {
+    if (cancel == QLatin1String("Esc") || cancel == QLatin1String("Cancelar")) {
         QVERIFY(openAfterEsc);
         QVERIFY2(exportedAgain, qPrintable(statuses.join(u'|')));
         return;
@@ -553,6 +557,7 @@ void PreviewComfortsTest::aSecondPrintWhileOneRunsIsRefused() {
     test::ModalMessageCatcher messages;
     bool printDisabled = false;
     bool menuItemDisabled = false;
+    bool cancelShownWhole = false;
     bool asked = false;
     connect(viewer_, &Viewer::statusChanged, this, [&](const QString& status) {
         if (asked || status != QStringLiteral("Exportando página 3 de %1").arg(pages)) {
@@ -561,6 +566,12 @@ void PreviewComfortsTest::aSecondPrintWhileOneRunsIsRefused() {
         asked = true;
         printDisabled = !window_->B_Imprime->isEnabled();
         menuItemDisabled = !window_->Imprime1->isEnabled();
+        const QToolButton* cancelButton = window_->cancelPrintButton();
+        cancelShownWhole =
+            cancelButton->isVisible() &&
+            cancelButton->fontMetrics().horizontalAdvance(cancelButton->text()) <= cancelButton->width() &&
+            cancelButton->fontMetrics().height() <= cancelButton->height();
+        window_->grab().save(screenshotPath(QStringLiteral("preview-exporting.png")));
         // Ctrl+P, and the handler reached by any other way, while the first one runs.
         QTest::keyClick(window_->NumEdit1, Qt::Key_P, Qt::ControlModifier);
         window_->B_ImprimeClick(window_->B_Imprime);
@@ -569,6 +580,7 @@ void PreviewComfortsTest::aSecondPrintWhileOneRunsIsRefused() {
     QVERIFY(asked);
     QVERIFY(printDisabled);
     QVERIFY(menuItemDisabled);
+    QVERIFY(cancelShownWhole);
     QCOMPARE(dialogs, 1);
     QCOMPARE(messages.texts, QStringList{Viewer::printRunningMessage()});
     // The first one went on to its end.
