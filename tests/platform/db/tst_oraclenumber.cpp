@@ -5,10 +5,13 @@
 // MONTHS_BETWEEN's), never taken from the engine.
 
 #include "platform/core/DatabaseError.h"
+#include "platform/db/DataType.h"
 #include "platform/db/embedded_fixture.h"
 #include "platform/db/oracle/OracleDecimal.h"
+#include "platform/db/oracle/OracleFunctions.h"
 
 #include <QtTest>
+#include <sqlite3.h>
 
 using namespace r208;
 using namespace r208::db;
@@ -193,6 +196,17 @@ private slots:
             << "1;3;2;4";
         QTest::newRow("ORDER BY descending") << "select id from s.v where n is not null order by n / -3 desc"
                                              << "1;3;2;4";
+        QTest::newRow("ORDER BY the alias of a quotient")
+            << "select id, n / 3 q from s.v where n is not null order by q desc"
+            << "4|1;2|0.6666666666666666666666666666666666666667;3|0.5;1|0."
+               "3333333333333333333333333333333333333333";
+        QTest::newRow("ORDER BY a quotient of an inline view")
+            << "select id, q from (select id, n / 3 q from s.v) where q is not null order by q"
+            << "1|0.3333333333333333333333333333333333333333;3|0.5;2|0."
+               "6666666666666666666666666666666666666667;4|1";
+        QTest::newRow("WHERE on a quotient of an inline view")
+            << "select id from (select id, n / 3 q from s.v) where q > 0.5 order by id"
+            << "2;4";
         QTest::newRow("MIN and MAX of quotients") << "select min(n / 3), max(n / 3) from s.v"
                                                   << "0.3333333333333333333333333333333333333333|1";
         QTest::newRow("GREATEST and LEAST of quotients")
@@ -313,6 +327,46 @@ private slots:
             << "1";
     }
     void likeEscapeStillMatches() { checkRows(); }
+
+    // The data layer gets a long number's digits as text and the nearest double as a number, in a
+    // column typed as a number.
+    void longNumbersReachTheDataLayerWhole() {
+        auto session = engine();
+        const ResultSet result = session->select(QStringLiteral("select 1/3 q, 0.5 h from dual"), {});
+        QCOMPARE(result.value(0, 0).asText(), QStringLiteral("0.3333333333333333333333333333333333333333"));
+        QCOMPARE(result.value(0, 0).asFloat(), 1.0 / 3);
+        QCOMPARE(result.columns().at(0).sourceType, DataType::FmtBCD);
+        QCOMPARE(result.value(0, 1).asFloat(), 0.5);
+    }
+
+    // SUM and AVG as window functions, with a moving frame that takes values out again.
+    void sumAndAverageAsWindowFunctions() {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(":memory:", &db), SQLITE_OK);
+        oracle::OracleFunctions::install(db);
+        sqlite3_stmt* statement = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(
+                     db,
+                     "WITH t(i, x) AS (VALUES (1, 0.1), (2, 0.2), (3, 1e30), (4, 0.3), (5, 1)) "
+                     "SELECT r208_sum(x) OVER (ORDER BY i ROWS BETWEEN 1 PRECEDING AND CURRENT ROW), "
+                     "r208_avg(x) OVER (ORDER BY i ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) FROM t",
+                     -1, &statement, nullptr),
+                 SQLITE_OK);
+        QStringList rows;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            rows << oracle::OracleFunctions::oracleText(
+                        oracle::OracleFunctions::fromSqlite(sqlite3_column_value(statement, 0))) +
+                        QLatin1Char('|') +
+                        oracle::OracleFunctions::oracleText(
+                            oracle::OracleFunctions::fromSqlite(sqlite3_column_value(statement, 1)));
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        QCOMPARE(
+            rows.join(QLatin1Char(';')),
+            QStringLiteral(".1|.1;.3|.15;1000000000000000000000000000000.2|500000000000000000000000000000.1;"
+                           "1000000000000000000000000000000.3|500000000000000000000000000000.15;1.3|.65"));
+    }
 
     void sortKeysOrderAsNumbers() {
         const QStringList ascending{

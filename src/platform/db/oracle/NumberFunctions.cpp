@@ -5,6 +5,7 @@
 #include "platform/db/oracle/SqliteFunction.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace r208::db::oracle {
@@ -472,11 +473,29 @@ struct SumState {
 constexpr Int128 unitsLimit = static_cast<Int128>(1000000000000000000LL) * 1000000000000000000LL;
 
 Int128 tenTo(int power) {
-    Int128 result = 1;
-    for (int i = 0; i < power; ++i) {
-        result *= 10;
+    static const auto powers = [] {
+        std::array<Int128, 39> table{};
+        table[0] = 1;
+        for (size_t i = 1; i < table.size(); ++i) {
+            table[i] = table[i - 1] * 10;
+        }
+        return table;
+    }();
+    return powers[static_cast<size_t>(power)];
+}
+
+constexpr double doublePowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// A double as whole units of the places the sum already counts in, when that is exact: one
+// multiplication and one check for a column of fixed places.
+bool unitsAt(double value, int places, qint64& whole) {
+    const double scaled = std::nearbyint(value * doublePowersOfTen[places]);
+    if (std::fabs(scaled) < 1e15 && scaled / doublePowersOfTen[places] == value) {
+        whole = static_cast<qint64>(scaled);
+        return true;
     }
-    return result;
+    return false;
 }
 
 void spill(SumState& state) {
@@ -531,6 +550,9 @@ template <bool inverse> void sumStep(sqlite3_context* context, int, sqlite3_valu
     int places = 0;
     if (type == SQLITE_INTEGER) {
         whole = sqlite3_value_int64(argv[0]);
+    } else if (type == SQLITE_FLOAT && state->places <= 15 &&
+               unitsAt(sqlite3_value_double(argv[0]), state->places, whole)) {
+        places = state->places;
     } else if (type != SQLITE_FLOAT ||
                !OracleDecimal::smallParts(sqlite3_value_double(argv[0]), whole, places)) {
         F::guarded(context, [&] {

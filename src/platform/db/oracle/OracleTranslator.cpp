@@ -325,7 +325,7 @@ private:
             text += limited(members[i], members.size() == 1 && !ordered);
         }
         if (ordered) {
-            text += orderBy();
+            text += orderBy(members.size() > 1);
         }
         resultColumns_ = columns;
         inAggregate_ = outerInAggregate;
@@ -372,14 +372,14 @@ private:
         return select();
     }
 
-    QString orderBy() {
+    QString orderBy(bool compound) {
         expectWord("ORDER");
         expectWord("BY");
         QStringList items;
         do {
             Fragment item = expression();
             forbidOuter(item);
-            QString text = TypeRules::orderKey(item);
+            QString text = TypeRules::orderKey(item, compound ? nullptr : resultColumns_.get());
             bool descending = false;
             if (acceptWord("ASC")) {
                 text += QStringLiteral(" ASC");
@@ -574,7 +574,8 @@ private:
                 text += QStringLiteral(" AS ") + nameText(take());
             }
             items << text;
-            columns->push_back({name, item.type == SqlType::Null ? SqlType::Unknown : item.type, false});
+            columns->push_back(
+                {name, item.type == SqlType::Null ? SqlType::Unknown : item.type, false, item.decimal});
         } while (acceptSymbol(","));
         inSelectList_ = outerInSelectList;
         return {items.join(QStringLiteral(", ")), known ? columns : nullptr};
@@ -1539,6 +1540,7 @@ private:
                 if (info.name == name) {
                     column.type = info.type;
                     column.notNull = info.notNull;
+                    column.decimal = info.decimal;
                     return true;
                 }
             }

@@ -13,6 +13,7 @@ struct ColumnInfo {
     QString name; // upper case as stored
     SqlType type = SqlType::Unknown;
     bool notNull = false;
+    bool decimal = false; // a select-list NUMBER that may come as OracleDecimal's bytes
 };
 
 using ColumnList = std::vector<ColumnInfo>;

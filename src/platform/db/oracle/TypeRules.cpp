@@ -3,6 +3,8 @@
 #include "platform/core/DatabaseError.h"
 #include "platform/db/oracle/OracleDecimal.h"
 
+#include <algorithm>
+
 namespace r208::db::oracle {
 
 namespace {
@@ -173,11 +175,15 @@ Fragment TypeRules::numberLiteral(const QString& text) {
     return fragment;
 }
 
-QString TypeRules::orderKey(const Fragment& key) {
-    if (key.decimal && (key.type == SqlType::Number || key.type == SqlType::Unknown)) {
-        return QStringLiteral("r208_nkey(%1)").arg(key.text);
+QString TypeRules::orderKey(const Fragment& key, const ColumnList* selectList) {
+    bool decimal = key.decimal && (key.type == SqlType::Number || key.type == SqlType::Unknown);
+    if (!decimal && selectList && key.shape == Fragment::Shape::Column && key.tables.isEmpty()) {
+        decimal = std::any_of(selectList->begin(), selectList->end(), [&](const ColumnInfo& column) {
+            return column.decimal && column.name == key.columnName && column.type != SqlType::Text &&
+                   column.type != SqlType::Date;
+        });
     }
-    return key.text;
+    return decimal ? QStringLiteral("r208_nkey(%1)").arg(key.text) : key.text;
 }
 
 QString TypeRules::extreme(const QString& function, const QStringList& arguments, bool decimal) {

@@ -2,6 +2,7 @@
 
 #include "platform/db/oracle/Fragment.h"
 #include "platform/db/oracle/NlsSlots.h"
+#include "platform/db/oracle/SchemaColumns.h"
 
 namespace r208::db::oracle {
 
@@ -37,8 +38,10 @@ public:
     // A number literal: as SQLite reads it when a double keeps its digits, else as
     // OracleDecimal's bytes (ORA-01426 beyond NUMBER's range).
     static Fragment numberLiteral(const QString& text);
-    // An ORDER BY key: numbers that may be OracleDecimal's bytes sort by their r208_nkey.
-    static QString orderKey(const Fragment& key);
+    // An ORDER BY key: numbers that may be OracleDecimal's bytes sort by their r208_nkey, also a
+    // select-list alias of one when the list is given (SQLite takes aliases in expressions
+    // there, not in a compound query's ORDER BY).
+    static QString orderKey(const Fragment& key, const ColumnList* selectList);
     // MIN and MAX of one argument, GREATEST and LEAST of several (function is min or max).
     static QString extreme(const QString& function, const QStringList& arguments, bool decimal);
 
