@@ -1,12 +1,18 @@
-// A 100,000-row fetch through the production path (QtSqlEngine, Qt's QODBC driver, the unixODBC
-// driver manager, the SQLite3 ODBC driver) against the same fetch through the embedded engine,
-// both reading the same SQLite file. Each round runs both, in alternating order; every fetch
-// collects all rows into memory; the rows are compared once, then the medians and their ratio
-// are printed.
+// A 100,000-row fetch through the production path (QtSqlEngine for QODBC, i.e. the module's own
+// OdbcEngine over the unixODBC driver manager, with the SQLite3 ODBC driver) against
+//   floor     a bare C loop over the same driver (SQLBindCol + SQLFetch, rows kept: odbc_floor)
+//   qt        Qt's own QODBC plugin under the same QtSqlEngine (the path it replaced)
+//   embedded  the embedded engine reading the same SQLite file
+// Each round runs all four, starting at another one each round; every fetch collects all rows
+// into memory; the rows of the three engines are compared once, then the medians and the ratios
+// are printed. The machine's time zone is the process's TZ (bench/run runs UTC and Sao Paulo).
 //
-// Usage: bench_odbc_fetch [--rows N] [--repeat R]
+// Usage: bench_odbc_fetch [--rows N] [--repeat R] [--only odbc|floor|qt|embedded]
+// (--only runs that one alone, for a profiler).
 
 #include "platform/db/odbc_sandbox.h" // the tests' private unixODBC configuration
+
+#include "odbc_floor.h"
 
 #include "platform/core/DateTimeValue.h"
 #include "platform/core/Error.h"
@@ -19,6 +25,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -69,6 +77,16 @@ double seconds(Engine& engine, const QString& statement, int expectedRows) {
     return elapsed.count();
 }
 
+double floorSeconds(int expectedRows) {
+    long rows = 0;
+    const double elapsed = odbc_floor_fetch(qPrintable(OdbcSandbox::dsn()), qPrintable(odbcStatement), &rows);
+    if (elapsed < 0 || rows != expectedRows) {
+        throw r208::Error(
+            QStringLiteral("the bare ODBC loop read %1 rows instead of %2").arg(rows).arg(expectedRows));
+    }
+    return elapsed;
+}
+
 bool sameRows(const ResultSet& a, const ResultSet& b) {
     if (a.rowCount() != b.rowCount() || a.columnCount() != b.columnCount()) {
         return false;
@@ -98,12 +116,15 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     int rows = 100000;
     int repeat = 5;
+    QString only;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--rows")) {
             rows = args[i + 1].toInt();
         } else if (args[i] == QLatin1String("--repeat")) {
             repeat = args[i + 1].toInt();
+        } else if (args[i] == QLatin1String("--only")) {
+            only = args[i + 1];
         }
     }
     const QString missing = OdbcSandbox::missingPiece();
@@ -122,27 +143,50 @@ int main(int argc, char** argv) {
         embedded.open(parameters(QStringLiteral("embedded:") + sandbox.folder()));
         QtSqlEngine odbc(QStringLiteral("QODBC"));
         odbc.open(parameters(OdbcSandbox::dsn()));
-        if (!sameRows(odbc.select(odbcStatement, {}), embedded.select(embeddedStatement, {}))) {
-            std::fprintf(stderr, "bench_odbc_fetch: the two paths gave different rows\n");
-            return 1;
-        }
-        std::vector<double> odbcTimes;
-        std::vector<double> embeddedTimes;
-        for (int round = 0; round < repeat; ++round) {
-            if (round % 2 == 0) {
-                odbcTimes.push_back(seconds(odbc, odbcStatement, rows));
-                embeddedTimes.push_back(seconds(embedded, embeddedStatement, rows));
-            } else {
-                embeddedTimes.push_back(seconds(embedded, embeddedStatement, rows));
-                odbcTimes.push_back(seconds(odbc, odbcStatement, rows));
+        QtSqlEngine qt(QStringLiteral("QODBC"), QtSqlEngine::OdbcPath::QtDriver);
+        qt.open(parameters(OdbcSandbox::dsn()));
+        if (only.isEmpty()) {
+            const ResultSet reference = embedded.select(embeddedStatement, {});
+            if (!sameRows(odbc.select(odbcStatement, {}), reference) ||
+                !sameRows(qt.select(odbcStatement, {}), reference)) {
+                std::fprintf(stderr, "bench_odbc_fetch: the paths gave different rows\n");
+                return 1;
             }
-            std::printf("round %d: odbc %.3f s, embedded %.3f s\n", round + 1, odbcTimes.back(),
-                        embeddedTimes.back());
         }
-        const double o = median(odbcTimes);
-        const double e = median(embeddedTimes);
-        std::printf("%d rows x 4 columns, %d rounds; median wall: odbc %.3f s, embedded %.3f s, ratio %.2f\n",
-                    rows, repeat, o, e, o / e);
+        struct Variant {
+            const char* name;
+            std::function<double()> run;
+            std::vector<double> times;
+        };
+        Variant variants[] = {
+            {"odbc", [&] { return seconds(odbc, odbcStatement, rows); }, {}},
+            {"floor", [&] { return floorSeconds(rows); }, {}},
+            {"qt", [&] { return seconds(qt, odbcStatement, rows); }, {}},
+            {"embedded", [&] { return seconds(embedded, embeddedStatement, rows); }, {}},
+        };
+        constexpr int count = sizeof variants / sizeof variants[0];
+        for (int round = 0; round < repeat; ++round) {
+            for (int i = 0; i < count; ++i) {
+                Variant& variant = variants[(round + i) % count];
+                const bool skipped = !only.isEmpty() && only != QLatin1String(variant.name);
+                variant.times.push_back(skipped ? 0.0 : variant.run());
+            }
+            std::printf("round %d:", round + 1);
+            for (const Variant& variant : variants) {
+                std::printf(" %s %.3f s", variant.name, variant.times.back());
+            }
+            std::printf("\n");
+        }
+        const double o = median(variants[0].times);
+        const double f = median(variants[1].times);
+        const double q = median(variants[2].times);
+        const double e = median(variants[3].times);
+        const char* zone = std::getenv("TZ");
+        std::printf(
+            "%d rows x 4 columns, %d rounds, TZ=%s; median wall: odbc %.3f s, embedded %.3f s, ratio %.2f\n",
+            rows, repeat, zone ? zone : "(system)", o, e, o / e);
+        std::printf("median wall: odbc %.3f s, floor %.3f s, floor ratio %.2f; qt %.3f s, qt ratio %.2f\n", o,
+                    f, o / f, q, q / f);
     } catch (const r208::Error& error) {
         std::fprintf(stderr, "bench_odbc_fetch: %s\n", qPrintable(error.message()));
         return 1;

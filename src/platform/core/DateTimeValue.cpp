@@ -46,8 +46,12 @@ double DateTimeValue::fromDate(const QDate& date) {
 }
 
 double DateTimeValue::fromDateTime(const QDateTime& dateTime) {
-    const double days = fromDate(dateTime.date());
-    const double fraction = dateTime.time().msecsSinceStartOfDay() / static_cast<double>(msPerDay);
+    return fromDateAndTime(dateTime.date(), dateTime.time().msecsSinceStartOfDay());
+}
+
+double DateTimeValue::fromDateAndTime(const QDate& date, int msecsSinceMidnight) {
+    const double days = fromDate(date);
+    const double fraction = msecsSinceMidnight / static_cast<double>(msPerDay);
     return days >= 0 ? days + fraction : days - fraction;
 }
 

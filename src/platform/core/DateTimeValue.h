@@ -12,6 +12,9 @@ class DateTimeValue {
 public:
     static double fromDate(const QDate& date);
     static double fromDateTime(const QDateTime& dateTime);
+    // The same from a calendar date and the milliseconds since its midnight, without a QDateTime
+    // (no time-zone look-up): what a reader of many timestamps needs.
+    static double fromDateAndTime(const QDate& date, int msecsSinceMidnight);
     static QDateTime toDateTime(double value);
     static QDate toDate(double value);
     static bool hasTimeOfDay(double value);

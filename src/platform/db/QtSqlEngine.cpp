@@ -3,6 +3,7 @@
 #include "platform/core/Abort.h"
 #include "platform/core/DatabaseError.h"
 #include "platform/core/DateTimeValue.h"
+#include "platform/db/OdbcEngine.h"
 #include "platform/db/QtSqlColumnType.h"
 #include "platform/db/SqlParameterScanner.h"
 
@@ -141,8 +142,9 @@ PositionalStatement positional(const QString& statement) {
 
 } // namespace
 
-QtSqlEngine::QtSqlEngine(QString driverName)
-    : driverName_(std::move(driverName)) {}
+QtSqlEngine::QtSqlEngine(QString driverName, OdbcPath odbcPath)
+    : driverName_(std::move(driverName))
+    , odbcPath_(odbcPath) {}
 
 QtSqlEngine::~QtSqlEngine() {
     close();
@@ -197,9 +199,23 @@ void QtSqlEngine::refuseUnsafeCredentials(const QString& driver, const Parameter
     }
 }
 
+QString QtSqlEngine::connectOptions(const QString& driverName) {
+    if (driverName == QLatin1String("QOCI")) {
+        return QStringLiteral("OCI_ATTR_PREFETCH_ROWS=%1").arg(ociPrefetchRows);
+    }
+    return {};
+}
+
 void QtSqlEngine::open(const ParameterList& parameters) {
     close();
     const QString driver = driverName_.isEmpty() ? availableOracleDriver() : driverName_;
+    if (driver == QLatin1String("QODBC") && odbcPath_ == OdbcPath::OwnEngine) {
+        auto odbc = std::make_unique<OdbcEngine>();
+        odbc->open(parameters);
+        odbc_ = std::move(odbc);
+        driverInUse_ = driver;
+        return;
+    }
     if (driver.isEmpty() || !QSqlDatabase::isDriverAvailable(driver)) {
         throw DatabaseError(driverName_.isEmpty()
                                 ? missingDriverMessage()
@@ -213,6 +229,7 @@ void QtSqlEngine::open(const ParameterList& parameters) {
     db.setDatabaseName(database);
     db.setUserName(parameters.value(QStringLiteral("User_Name")));
     db.setPassword(password_);
+    db.setConnectOptions(connectOptions(driver));
     if (!db.open()) {
         const QSqlError error = db.lastError();
         db = QSqlDatabase();
@@ -228,6 +245,10 @@ void QtSqlEngine::open(const ParameterList& parameters) {
 }
 
 void QtSqlEngine::close() {
+    if (odbc_) {
+        std::unique_ptr<OdbcEngine> odbc = std::move(odbc_);
+        odbc->close();
+    }
     if (connectionId_.isEmpty()) {
         return;
     }
@@ -279,6 +300,9 @@ QSqlDatabase QtSqlEngine::requireDatabase() const {
 }
 
 ResultSet QtSqlEngine::select(const QString& statement, const BoundValues& parameters) {
+    if (odbc_) {
+        return odbc_->select(statement, parameters);
+    }
     QSqlQuery query(requireDatabase());
     prepareAndRun(query, statement, parameters);
     const QSqlRecord record = query.record();
@@ -308,6 +332,10 @@ ResultSet QtSqlEngine::select(const QString& statement, const BoundValues& param
 }
 
 void QtSqlEngine::execute(const QString& statement, const BoundValues& parameters) {
+    if (odbc_) {
+        odbc_->execute(statement, parameters);
+        return;
+    }
     QSqlQuery query(requireDatabase());
     prepareAndRun(query, statement, parameters);
 }

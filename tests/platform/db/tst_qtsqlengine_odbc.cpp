@@ -9,11 +9,13 @@
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataTypeMap.h"
+#include "platform/db/OdbcResultReader.h"
 #include "platform/db/QtSqlColumnType.h"
 #include "platform/db/QtSqlEngine.h"
 #include "platform/db/Query.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlField>
 #include <QTest>
 
@@ -63,6 +65,14 @@ private Q_SLOTS:
     void credentialsCannotAddAttributes();
     void sourceLostUnderAnOpenDataSet_data();
     void sourceLostUnderAnOpenDataSet();
+
+    void manyRowsComeWholeAndInOrder_data();
+    void manyRowsComeWholeAndInOrder();
+    void textsWiderThanTheirColumnComeWhole_data();
+    void textsWiderThanTheirColumnComeWhole();
+    void numbersByTheirScale_data();
+    void numbersByTheirScale();
+    void errorsCarryTheSqlState();
 
     void reconnectRunsTheSessionSetupAgain();
     void productionChoosesOdbcWithoutOci();
@@ -458,6 +468,128 @@ void TestQtSqlEngineOdbc::sourceLostUnderAnOpenDataSet() {
     QFile::remove(sandbox.databasePath());
     connection->open();
     QCOMPARE(run(QStringLiteral("select count(*) from sqlite_master")).value(0, 0).asInteger(), 0);
+}
+
+// Rows come in arrays of a few hundred: counts around the array's size, NULLs anywhere, every
+// row once and in order, dates by their calendar fields whatever the process's time zone.
+void TestQtSqlEngineOdbc::manyRowsComeWholeAndInOrder_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QByteArray>("zone");
+    for (const int rows : {0, 1, 255, 256, 257, 1000}) {
+        for (const char* zone : {"America/Sao_Paulo", "UTC"}) {
+            QTest::addRow("%d rows, TZ=%s", rows, zone) << rows << QByteArray(zone);
+        }
+    }
+}
+
+void TestQtSqlEngineOdbc::manyRowsComeWholeAndInOrder() {
+    QFETCH(int, rows);
+    QFETCH(QByteArray, zone);
+    const QByteArray previousZone = qgetenv("TZ");
+    qputenv("TZ", zone);
+    tzset();
+    connection->execute(
+        QStringLiteral("create table many (id integer, qty double, name varchar(30), d timestamp)"), {});
+    connection->execute(QStringLiteral("begin"), {});
+    for (int i = 1; i <= rows; ++i) {
+        connection->execute(
+            QStringLiteral("insert into many values (:id, :qty, :name, :d)"),
+            {{QStringLiteral("id"), ParamType::Integer, Value::integer(i)},
+             {QStringLiteral("qty"), ParamType::Float, i % 7 ? Value::real(i * 0.5) : Value()},
+             {QStringLiteral("name"), ParamType::Text,
+              i % 5 ? Value::text(QStringLiteral("Fazenda nº %1").arg(i)) : Value()},
+             {QStringLiteral("d"), ParamType::Date,
+              i % 3 ? Value::dateTime(at(2018, 11, 4) + i / 1440.0) : Value()}});
+    }
+    connection->execute(QStringLiteral("commit"), {});
+    const ResultSet got = run(QStringLiteral("select id, qty, name, d from many order by id"));
+    qputenv("TZ", previousZone);
+    tzset();
+    QCOMPARE(got.rowCount(), rows);
+    for (int row = 0; row < rows; ++row) {
+        const int i = row + 1;
+        QCOMPARE(got.value(row, 0).asInteger(), qint64(i));
+        QVERIFY(got.value(row, 1) == (i % 7 ? Value::real(i * 0.5) : Value()));
+        QVERIFY(got.value(row, 2) == (i % 5 ? Value::text(QStringLiteral("Fazenda nº %1").arg(i)) : Value()));
+        const Value d = got.value(row, 3);
+        if (i % 3 == 0) {
+            QVERIFY(d.isNull());
+        } else {
+            QCOMPARE(DateTimeValue::toDisplayText(d.asDateTime()),
+                     DateTimeValue::toDisplayText(at(2018, 11, 4) + i / 1440.0));
+        }
+    }
+}
+
+// The SQLite3 ODBC driver reports a declared size that SQLite does not enforce: a longer text
+// still comes whole, beside short ones and NULLs; so do long texts read in pieces.
+void TestQtSqlEngineOdbc::textsWiderThanTheirColumnComeWhole_data() {
+    QTest::addColumn<QString>("declared");
+    QTest::addColumn<int>("length");
+    QTest::newRow("varchar(10) holding 3000 characters") << "varchar(10)" << 3000;
+    QTest::newRow("varchar(10) holding 11 characters") << "varchar(10)" << 11;
+    QTest::newRow("text of 200,000 characters") << "text" << 200000;
+}
+
+void TestQtSqlEngineOdbc::textsWiderThanTheirColumnComeWhole() {
+    QFETCH(QString, declared);
+    QFETCH(int, length);
+    QString wide;
+    for (int i = 0; i < length; ++i) {
+        wide += QChar(i % 11 ? u'ç' : u'a' + (i % 26));
+    }
+    connection->execute(QStringLiteral("create table wide (id integer, txt %1)").arg(declared), {});
+    connection->execute(
+        QStringLiteral("insert into wide values (1, 'curto'), (2, :w), (3, null), (4, 'fim')"),
+        {{QStringLiteral("w"), ParamType::Text, Value::text(wide)}});
+    const ResultSet rows = run(QStringLiteral("select id, txt from wide order by id"));
+    QCOMPARE(rows.rowCount(), 4);
+    QCOMPARE(rows.value(0, 1).asText(), QStringLiteral("curto"));
+    QCOMPARE(rows.value(1, 1).asText().size(), wide.size());
+    QCOMPARE(rows.value(1, 1).asText(), wide);
+    QVERIFY(rows.value(2, 1).isNull());
+    QCOMPARE(rows.value(3, 1).asText(), QStringLiteral("fim"));
+}
+
+// Oracle's ODBC driver reports NUMBER(p) of 9 digits and more as SQL_DECIMAL of scale 0 (the
+// SQLite3 ODBC driver has no such type), read as decimal text: exact beyond a double's 15 digits
+// as an integer, a fraction or an exponent as a float, the session's decimal comma understood.
+void TestQtSqlEngineOdbc::numbersByTheirScale_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<Value>("value");
+    QTest::newRow("18 digits") << QByteArray("123456789012345678") << Value::integer(123456789012345678LL);
+    QTest::newRow("negative, 18 digits")
+        << QByteArray("-900719925474099312") << Value::integer(-900719925474099312LL);
+    QTest::newRow("padded") << QByteArray(" 42 ") << Value::integer(42);
+    QTest::newRow("a fraction") << QByteArray("2.5") << Value::real(2.5);
+    QTest::newRow("a decimal comma") << QByteArray("-2,5") << Value::real(-2.5);
+    QTest::newRow("no leading zero") << QByteArray("-.5") << Value::real(-0.5);
+    QTest::newRow("a whole fraction") << QByteArray("3.0") << Value::integer(3);
+    QTest::newRow("an exponent beyond 64 bits") << QByteArray("1.5E+20") << Value::real(1.5e20);
+    QTest::newRow("an exponent") << QByteArray("1.25E+3") << Value::integer(1250);
+    QTest::newRow("beyond 64 bits") << QByteArray("123456789012345678901234")
+                                    << Value::real(1.23456789012345678901234e23);
+    QTest::newRow("no number") << QByteArray("n/a") << Value::text(QStringLiteral("n/a"));
+}
+
+void TestQtSqlEngineOdbc::numbersByTheirScale() {
+    QFETCH(QByteArray, text);
+    QFETCH(Value, value);
+    const Value got = OdbcResultReader::decimalTextValue(text.constData(), text.size());
+    QVERIFY2(got == value, qPrintable(QStringLiteral("%1 (%2)").arg(got.asText(), kindName(got.kind()))));
+}
+
+void TestQtSqlEngineOdbc::errorsCarryTheSqlState() {
+    for (const QString& statement :
+         {QStringLiteral("select * from missing_table"), QStringLiteral("selec 1")}) {
+        try {
+            run(statement);
+            QFAIL("the statement did not fail");
+        } catch (const DatabaseError& error) {
+            QVERIFY2(error.message().contains(QRegularExpression(QStringLiteral("SQLSTATE [0-9A-Z]{5}"))),
+                     qPrintable(error.message()));
+        }
+    }
 }
 
 // The session setup runs on every open; a temporary table lives exactly one ODBC session.
