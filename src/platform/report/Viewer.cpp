@@ -257,6 +257,10 @@ void Viewer::print(const PrintSettings& settings) {
             setStatus(QStringLiteral("Impressão cancelada"));
         }
         throw;
+    } catch (...) {
+        // A print that failed leaves no "Imprimindo página ..." behind, as if it had gone out.
+        updateIdleStatus();
+        throw;
     }
     updateIdleStatus();
 }

@@ -67,12 +67,20 @@ struct PreviewPrinter {
                 return;
             }
             printing = true;
+            QObject::connect(window->ppViewer1, &report::Viewer::statusChanged, window,
+                             [this](const QString& status) {
+                                 statuses << status;
+                                 if (onStatus) {
+                                     onStatus(status);
+                                 }
+                             });
             QTest::mouseClick(window->B_Imprime, Qt::LeftButton);
             // A message box of a failed print is modal over the preview; once answered the
             // preview is still there, on its report.
             QTRY_VERIFY(QApplication::activeModalWidget() == window);
             stillShowing = window->isVisible() && window->ppViewer1->report() != nullptr &&
                            window->ppViewer1->report()->pageCount() > 0;
+            lastStatus = window->ppViewer1->status();
             ++previews;
             window->close();
             printing = false;
@@ -89,6 +97,9 @@ struct PreviewPrinter {
     int dialogs = 0;
     int previews = 0;
     PrintSettings proposed;
+    std::function<void(const QString&)> onStatus; // each status line while printing
+    QStringList statuses;
+    QString lastStatus; // once the print returned
 };
 
 } // namespace
@@ -105,11 +116,15 @@ private Q_SLOTS:
     void queueRemovedAfterTheDialogSendsNothing_data();
     void queueRemovedAfterTheDialogSendsNothing();
     void printerChosenLastIsProposedAgain();
+    void jobRefusedWhilePrintingClaimsNothing();
 
 private:
     void showScreenForAllCompanies();
+    // Prints from the preview or from Imprime; onStatus sees each status line of the preview
+    // meanwhile, lastStatus gets the one it shows once the print returned.
     PrintSettings print(bool fromPreview, std::function<bool(PrintSettings&)> choose,
-                        bool* stillShowing = nullptr);
+                        bool* stillShowing = nullptr, std::function<void(const QString&)> onStatus = {},
+                        QString* lastStatus = nullptr);
     QString commandPdf();
 
     std::unique_ptr<SustentabilidadeFixture> fixture_;
@@ -151,8 +166,10 @@ void TestScreenPrinting::showScreenForAllCompanies() {
 }
 
 PrintSettings TestScreenPrinting::print(bool fromPreview, std::function<bool(PrintSettings&)> choose,
-                                        bool* stillShowing) {
+                                        bool* stillShowing, std::function<void(const QString&)> onStatus,
+                                        QString* lastStatus) {
     PreviewPrinter printer(std::move(choose));
+    printer.onStatus = std::move(onStatus);
     [&] {
         if (fromPreview) {
             QTest::mouseClick(screen_->B_Visualiza, Qt::LeftButton);
@@ -165,6 +182,9 @@ PrintSettings TestScreenPrinting::print(bool fromPreview, std::function<bool(Pri
     }();
     if (stillShowing) {
         *stillShowing = printer.stillShowing;
+    }
+    if (lastStatus) {
+        *lastStatus = printer.lastStatus;
     }
     return printer.proposed;
 }
@@ -343,6 +363,40 @@ void TestScreenPrinting::printerChosenLastIsProposedAgain() {
     const PrintSettings proposal = framework::PrintDialog::proposedSettings(report);
     QCOMPARE(proposal.destination, PrintSettings::Destination::Printer);
     QCOMPARE(proposal.printerName, TestPrintServer::defaultQueue());
+}
+
+void TestScreenPrinting::jobRefusedWhilePrintingClaimsNothing() {
+    // The queue takes jobs when the print starts and refuses them by the time the pages are out.
+    const QString queue = QStringLiteral("R208_Removida");
+    QVERIFY(TestPrintServer::addQueue(queue).isEmpty());
+    showScreenForAllCompanies();
+    const QStringList jobsBefore = TestPrintServer::serverJobs();
+    test::ModalMessageCatcher messages;
+    bool closed = false;
+    bool stillShowing = false;
+    QString lastStatus;
+    print(
+        true,
+        [&](PrintSettings& settings) {
+            settings.printerName = queue;
+            return true;
+        },
+        &stillShowing,
+        [&](const QString& status) {
+            if (!closed && status.startsWith(QStringLiteral("Imprimindo página"))) {
+                closed = TestPrintServer::rejectJobs(queue).isEmpty();
+            }
+        },
+        &lastStatus);
+    QVERIFY(closed);
+    QTRY_COMPARE(messages.texts.size(), 1);
+    QVERIFY2(
+        messages.texts.first().startsWith(
+            QStringLiteral("O servidor de impressão recusou o relatório na impressora \"%1\"").arg(queue)),
+        qPrintable(messages.texts.first()));
+    QCOMPARE(TestPrintServer::serverJobs(), jobsBefore);
+    QVERIFY(stillShowing);
+    QVERIFY2(!lastStatus.startsWith(QStringLiteral("Imprimindo")), qPrintable(lastStatus));
 }
 
 QTEST_MAIN(TestScreenPrinting)
