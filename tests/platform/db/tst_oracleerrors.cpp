@@ -77,7 +77,7 @@ private slots:
     // swallows it.
     void nothingSwallowed_data() {
         addColumns();
-        QTest::newRow("two names after an item") << "select ename x y from s.emp" << 923 << "position";
+        QTest::newRow("two names after an item") << "select ename x y from s.emp" << 923 << "position 16";
         QTest::newRow("a word and a parenthesis after an item")
             << "select sum(sal) total (deptno) from s.emp" << 923 << "position";
         QTest::newRow("LIMIT is no Oracle clause")

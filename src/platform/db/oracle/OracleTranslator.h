@@ -8,12 +8,12 @@
 
 namespace r208::db::oracle {
 
-// Translates one Oracle statement into SQLite text: unquoted names fold to upper case, binds
-// become numbered parameters, Oracle's functions and operators get Oracle's results, routines
-// of the catalog are inlined or called, and old-style (+) outer joins become LEFT JOINs. A
-// typing pass gives each expression Oracle's type (from the columns, binds, literals and
-// function signatures) and the translation follows it: implicit conversions, date arithmetic,
-// overloaded functions.
+// Translates one Oracle statement into SQLite text, in stages: tokens (Tokenizer), the syntax
+// tree of the whole statement (SyntaxParser: a token the grammar does not place is an error at
+// its position, a form the engine does not run ORA-03001 naming it), then the typed SQLite text
+// with the rewrites (SqlitePrinter: implicit conversions and overloads by Oracle's types, (+)
+// joins, ROWNUM, grouping sets, hierarchies). Unquoted names fold to upper case, binds become
+// numbered parameters, routines of the catalog are inlined or called.
 // Raises DatabaseError with Oracle's code for what it cannot translate; no error text quotes
 // the statement, so a password in it goes nowhere.
 class OracleTranslator {

@@ -1,0 +1,1651 @@
+#include "platform/db/oracle/SqlitePrinter.h"
+
+#include "platform/core/DatabaseError.h"
+#include "platform/db/oracle/OracleDate.h"
+#include "platform/db/oracle/SyntaxMatch.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace r208::db::oracle {
+
+namespace {
+
+[[noreturn]] void fail(int code, const QString& message) {
+    throw DatabaseError(QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(message), code);
+}
+
+[[noreturn]] void unimplemented(const QString& what) {
+    fail(3001, QStringLiteral("unimplemented feature: %1 in the embedded engine").arg(what));
+}
+
+const QString outerNotHere = QStringLiteral("outer join operator (+) is not allowed here");
+const QString outerUnderOrIn = QStringLiteral("outer join operator (+) not allowed in operand of OR or IN");
+const QString outerTwoTables = QStringLiteral("a predicate may reference only one outer-joined table");
+const QString outerSubquery = QStringLiteral("a column may not be outer-joined to a subquery");
+
+QString quoteIdentifier(const QString& name) {
+    QString escaped = name;
+    escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+QString quoteString(const QString& text) {
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
+QString nameText(const NamePart& part) {
+    return quoteIdentifier(part.key);
+}
+
+// GLOB is SQLite's own case-sensitive matcher and keeps the planner's prefix optimisation.
+QString likePatternAsGlob(const QString& pattern) {
+    QString glob;
+    for (const QChar c : pattern) {
+        if (c == QLatin1Char('%')) {
+            glob += QLatin1Char('*');
+        } else if (c == QLatin1Char('_')) {
+            glob += QLatin1Char('?');
+        } else if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[')) {
+            glob += QLatin1Char('[') + QString(c) + QLatin1Char(']');
+        } else {
+            glob += c;
+        }
+    }
+    return glob;
+}
+
+Fragment asCondition(Fragment fragment) {
+    fragment.shape = Fragment::Shape::Other;
+    fragment.type = SqlType::Unknown;
+    fragment.notNull = false;
+    fragment.outerComparison = false;
+    return fragment;
+}
+
+// A predicate on an outer-joined column: Oracle joins on it, as long as it names one optional
+// table and no subquery.
+Fragment outerPredicate(Fragment predicate, bool withSubquery) {
+    if (predicate.outerTables.size() > 1) {
+        predicate.forbidOuter(1468, outerTwoTables);
+    }
+    if (withSubquery) {
+        predicate.forbidOuter(1799, outerSubquery);
+    }
+    predicate = asCondition(std::move(predicate));
+    predicate.outerComparison = !predicate.outerTables.isEmpty();
+    return predicate;
+}
+
+Value literalValue(const Fragment& fragment) {
+    switch (fragment.shape) {
+    case Fragment::Shape::Number: {
+        bool whole = false;
+        const qint64 integer = fragment.text.toLongLong(&whole);
+        return whole ? Value::integer(integer) : Value::real(fragment.text.toDouble());
+    }
+    case Fragment::Shape::String:
+        return Value::text(fragment.literal);
+    default:
+        return Value();
+    }
+}
+
+QStringList texts(const std::vector<Fragment>& args, size_t from = 0) {
+    QStringList list;
+    for (size_t i = from; i < args.size(); ++i) {
+        list << args[i].text;
+    }
+    return list;
+}
+
+Fragment called(const QString& text, const std::vector<Fragment>& args) {
+    Fragment fragment;
+    fragment.text = text;
+    for (const Fragment& arg : args) {
+        fragment.absorb(arg);
+    }
+    return fragment;
+}
+
+std::vector<Source> sourcesOf(const std::vector<FromItem>& from) {
+    std::vector<Source> sources;
+    for (const FromItem& item : from) {
+        sources.insert(sources.end(), item.sources.begin(), item.sources.end());
+    }
+    return sources;
+}
+
+bool isAggregateName(const QString& name) {
+    static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"),
+                                             QStringLiteral("AVG"), QStringLiteral("MIN"),
+                                             QStringLiteral("MAX")};
+    return aggregates.contains(name);
+}
+
+} // namespace
+
+SqlitePrinter::SqlitePrinter(const EmbeddedCatalog& catalog, Translation& out, bool switchesAllowed,
+                             const OracleTranslator::Context& context)
+    : catalog_(catalog)
+    , out_(out)
+    , switchesAllowed_(switchesAllowed)
+    , context_(context) {}
+
+// ---- session settings and bindings
+
+QString SqlitePrinter::dateFormat() {
+    return nlsSlot(QStringLiteral("NLS_DATE_FORMAT"));
+}
+QString SqlitePrinter::dateLanguage() {
+    return nlsSlot(QStringLiteral("NLS_DATE_LANGUAGE"));
+}
+QString SqlitePrinter::numericCharacters() {
+    return nlsSlot(QStringLiteral("NLS_NUMERIC_CHARACTERS"));
+}
+QString SqlitePrinter::nlsSlot(const QString& name) {
+    return slotText(slotFor(Translation::Slot::Kind::Nls, name));
+}
+
+int SqlitePrinter::slotFor(Translation::Slot::Kind kind, const QString& name) {
+    const QString key = QString::number(static_cast<int>(kind)) + QLatin1Char(':') + name;
+    const auto found = slotIndex_.constFind(key);
+    if (found != slotIndex_.constEnd()) {
+        return found.value();
+    }
+    out_.bindings.push_back(Translation::Slot{kind, name});
+    const int index = static_cast<int>(out_.bindings.size()) - 1;
+    slotIndex_.insert(key, index);
+    return index;
+}
+
+QString SqlitePrinter::slotText(int slot) {
+    return QLatin1Char('?') + QString::number(slot + 1);
+}
+
+// ---- statements
+
+void SqlitePrinter::printQuery(const Query& node) {
+    out_.kind = Translation::Kind::Query;
+    out_.text = query(*node);
+    if (resultColumns_) {
+        for (const ColumnInfo& column : *resultColumns_) {
+            out_.columnTypes.push_back(column.type);
+        }
+    }
+}
+
+void SqlitePrinter::printBlock(const SyntaxParser::BlockCall& call) {
+    std::vector<Fragment> args;
+    for (const Expr& argument : call.arguments) {
+        Fragment arg = expression(argument);
+        arg.close();
+        args.push_back(std::move(arg));
+    }
+    const EmbeddedCatalog::Routine* routine = catalog_.routine(call.name);
+    if (!routine) {
+        fail(6550, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(call.name));
+    }
+    if (routine->kind != EmbeddedCatalog::RoutineKind::Procedure) {
+        fail(6550, QStringLiteral("PLS-00221: '%1' is not a procedure").arg(call.name));
+    }
+    if (static_cast<int>(args.size()) != routine->argumentCount) {
+        FunctionCalls::wrongArguments(routine->name);
+    }
+    for (const Fragment& arg : args) {
+        forbidOuter(arg);
+    }
+    out_.kind = Translation::Kind::Block;
+    out_.procedure = routine;
+    if (!args.empty()) {
+        out_.argumentsQuery = QStringLiteral("SELECT ") + texts(args).join(QStringLiteral(", "));
+    }
+    out_.text = QStringLiteral("CALL ") + routine->name;
+}
+
+void SqlitePrinter::printSetRole(const std::vector<Token>& tokens) {
+    size_t pos = 2; // past SET ROLE
+    const auto peek = [&]() -> const Token& { return tokens[std::min(pos, tokens.size() - 1)]; };
+    out_.kind = Translation::Kind::SetRole;
+    out_.text = QStringLiteral("SET ROLE");
+    const auto finish = [&]() {
+        if (peek().isSymbol(";")) {
+            ++pos;
+        }
+        if (peek().kind != Token::Kind::End) {
+            fail(933, QStringLiteral("SQL command not properly ended (only one role can be set)"));
+        }
+    };
+    if (peek().isWord("NONE")) {
+        ++pos;
+        finish();
+        return;
+    }
+    const Token& role = peek();
+    if (role.kind != Token::Kind::QuotedIdentifier &&
+        (role.kind != Token::Kind::Word || SyntaxParser::isReserved(role))) {
+        fail(1919, QStringLiteral("role does not exist"));
+    }
+    out_.role = role.kind == Token::Kind::QuotedIdentifier ? role.text : role.upper;
+    ++pos;
+    if (peek().isWord("IDENTIFIED")) {
+        ++pos;
+        if (!peek().isWord("BY")) {
+            fail(905, QStringLiteral("missing keyword BY"));
+        }
+        ++pos;
+        const Token& password = peek();
+        if (password.kind != Token::Kind::Word && password.kind != Token::Kind::QuotedIdentifier &&
+            password.kind != Token::Kind::Number) {
+            fail(988, QStringLiteral("missing or invalid password(s)"));
+        }
+        out_.password = password.text;
+        ++pos;
+    }
+    finish();
+}
+
+void SqlitePrinter::printPassThrough(const std::vector<Token>& tokens) {
+    out_.kind = Translation::Kind::Other;
+    QString text;
+    for (const Token& token : tokens) {
+        QString piece;
+        switch (token.kind) {
+        case Token::Kind::Word:
+            piece = token.text.toUpper();
+            break;
+        case Token::Kind::QuotedIdentifier:
+            piece = quoteIdentifier(token.text);
+            break;
+        case Token::Kind::String:
+            piece = token.text.isEmpty() ? QStringLiteral("NULL") : quoteString(token.text);
+            break;
+        case Token::Kind::Bind:
+            piece = slotText(slotFor(Translation::Slot::Kind::Bind, token.text.toUpper()));
+            break;
+        case Token::Kind::Number:
+        case Token::Kind::Symbol:
+            piece = token.text;
+            break;
+        case Token::Kind::End:
+            continue;
+        }
+        if (!text.isEmpty()) {
+            text += QLatin1Char(' ');
+        }
+        text += piece;
+    }
+    out_.text = text;
+}
+
+// ---- queries
+
+QString SqlitePrinter::query(const QueryNode& node) {
+    const bool outerInAggregate = inAggregate_;
+    inAggregate_ = false;
+    QString prefix;
+    if (!node.with.empty()) {
+        commonTables_.emplace_back();
+        prefix = withClause(node.with);
+    }
+    std::vector<Member> members{member(node.members.front())};
+    const std::shared_ptr<const ColumnList> columns = resultColumns_;
+    for (size_t i = 1; i < node.members.size(); ++i) {
+        members.push_back(member(node.members[i]));
+        requireSameTypes(columns, resultColumns_);
+    }
+    if (node.orderSiblings) {
+        unimplemented(QStringLiteral("ORDER SIBLINGS BY outside a hierarchical query"));
+    }
+    const bool ordered = !node.orderBy.empty();
+    QString text = prefix;
+    for (size_t i = 0; i < members.size(); ++i) {
+        if (i > 0) {
+            text += node.operators[i - 1];
+        }
+        text += limited(members[i], members.size() == 1 && !ordered);
+    }
+    if (ordered) {
+        text += orderBy(node.orderBy, members.size() > 1 ? nullptr : resultColumns_.get());
+    }
+    if (!node.with.empty()) {
+        commonTables_.pop_back();
+    }
+    resultColumns_ = columns;
+    inAggregate_ = outerInAggregate;
+    return text;
+}
+
+// WITH name [(columns)] AS (query), ...: a table that reads itself is recursive, and Oracle
+// wants its column list then (ORA-32039).
+QString SqlitePrinter::withClause(const std::vector<CommonTable>& tables) {
+    QStringList parts;
+    bool recursive = false;
+    for (const CommonTable& table : tables) {
+        const bool selfReferencing = SyntaxMatch::readsTable(*table.query, table.name.key);
+        if (selfReferencing && !table.hasColumns) {
+            fail(32039, QStringLiteral("recursive WITH clause must have column alias list"));
+        }
+        recursive = recursive || selfReferencing;
+        QString head = nameText(table.name);
+        std::shared_ptr<ColumnList> named;
+        if (table.hasColumns) {
+            QStringList names;
+            for (const NamePart& column : table.columns) {
+                names << nameText(column);
+            }
+            head += QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+        if (selfReferencing) {
+            // The anchor member gives the columns' types before the recursive one reads them.
+            auto anchor = std::make_shared<QueryNode>(*table.query);
+            anchor->members.resize(1);
+            anchor->operators.clear();
+            anchor->orderBy.clear();
+            Translation scratch;
+            SqlitePrinter probe(catalog_, scratch, false, context_);
+            probe.commonTables_ = commonTables_;
+            probe.scopes_ = scopes_;
+            probe.query(*anchor);
+            auto columns = std::make_shared<ColumnList>();
+            if (probe.resultColumns_ && probe.resultColumns_->size() == table.columns.size()) {
+                for (size_t i = 0; i < table.columns.size(); ++i) {
+                    columns->push_back({table.columns[i].key, (*probe.resultColumns_)[i].type, false, true});
+                }
+                commonTables_.back().insert(table.name.key, columns);
+            } else {
+                commonTables_.back().insert(table.name.key, nullptr);
+            }
+        }
+        const QString body = query(*table.query);
+        if (table.hasColumns) {
+            if (resultColumns_ && resultColumns_->size() != table.columns.size()) {
+                fail(32038, QStringLiteral("number of WITH clause column names does not match number of "
+                                           "elements in select list"));
+            }
+            auto columns = std::make_shared<ColumnList>();
+            for (size_t i = 0; i < table.columns.size(); ++i) {
+                const SqlType type = resultColumns_ ? (*resultColumns_)[i].type : SqlType::Unknown;
+                const bool decimal = !resultColumns_ || (*resultColumns_)[i].decimal || selfReferencing;
+                columns->push_back({table.columns[i].key, type, false, decimal});
+            }
+            named = columns;
+        } else if (resultColumns_) {
+            named = std::make_shared<ColumnList>(*resultColumns_);
+        }
+        commonTables_.back().insert(table.name.key, named);
+        parts << head + QStringLiteral(" AS (") + body + QLatin1Char(')');
+    }
+    return (recursive ? QStringLiteral("WITH RECURSIVE ") : QStringLiteral("WITH ")) +
+           parts.join(QStringLiteral(", ")) + QLatin1Char(' ');
+}
+
+// The members of a compound query must agree on each column's type group (ORA-01790).
+void SqlitePrinter::requireSameTypes(const std::shared_ptr<const ColumnList>& first,
+                                     const std::shared_ptr<const ColumnList>& other) {
+    if (!first || !other) {
+        return;
+    }
+    if (first->size() != other->size()) {
+        fail(1789, QStringLiteral("query block has incorrect number of result columns"));
+    }
+    for (size_t i = 0; i < first->size(); ++i) {
+        const SqlType a = (*first)[i].type;
+        const SqlType b = (*other)[i].type;
+        const auto known = [](SqlType t) { return t != SqlType::Unknown && t != SqlType::Null; };
+        if (known(a) && known(b) && a != b) {
+            fail(1790, QStringLiteral("expression must have same datatype as corresponding expression"));
+        }
+    }
+}
+
+// ROWNUM numbers the rows that pass WHERE before any sorting or set operation: a member with a
+// ROWNUM limit that is sorted or combined is limited inside a view first.
+QString SqlitePrinter::limited(const Member& member, bool alone) {
+    if (member.limit.isEmpty()) {
+        return member.text;
+    }
+    const QString text = member.text + QStringLiteral(" LIMIT ") + member.limit;
+    return alone ? text : QStringLiteral("SELECT * FROM (") + text + QLatin1Char(')');
+}
+
+SqlitePrinter::Member SqlitePrinter::member(const QueryNode::Member& node) {
+    if (node.parenthesised) {
+        return {QStringLiteral("SELECT * FROM (") + query(*node.parenthesised) + QLatin1Char(')'), {}};
+    }
+    return select(*node.select);
+}
+
+QString SqlitePrinter::orderBy(const std::vector<OrderItem>& items, const ColumnList* selected) {
+    QStringList texts;
+    for (const OrderItem& item : items) {
+        texts << orderItem(item, selected);
+    }
+    return QStringLiteral(" ORDER BY ") + texts.join(QStringLiteral(", "));
+}
+
+// Oracle sorts NULL above every value, SQLite below: say where NULLs go every time (but for a
+// NOT NULL column, whose index order SQLite may then use).
+QString SqlitePrinter::orderItem(const OrderItem& item, const ColumnList* selected) {
+    Fragment sorted = expression(item.expr);
+    forbidOuter(sorted);
+    sorted.close();
+    QString text = TypeRules::orderKey(sorted, selected);
+    if (item.descending) {
+        text += QStringLiteral(" DESC");
+    }
+    const bool written = item.nulls != OrderItem::Nulls::Default;
+    const bool nullsFirst = written ? item.nulls == OrderItem::Nulls::First : item.descending;
+    if (written || !sorted.notNull) {
+        text += nullsFirst ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
+    }
+    return text;
+}
+
+void SqlitePrinter::forbidOuter(const Fragment& fragment) {
+    if (!fragment.outerTables.isEmpty()) {
+        fail(30563, outerNotHere);
+    }
+}
+
+SqlitePrinter::Member SqlitePrinter::select(const SelectNode& node) {
+    if (node.connectBy) {
+        return hierarchicalSelect(node);
+    }
+    const bool sets = std::any_of(node.groupBy.begin(), node.groupBy.end(), [](const GroupItem& item) {
+        return item.kind != GroupItem::Kind::Expression;
+    });
+    if (sets && !rewrite_) {
+        return groupingSetsSelect(node);
+    }
+    if (!rewrite_ && SyntaxMatch::hasNestedAggregate(node)) {
+        return nestedAggregateSelect(node);
+    }
+    QString groupBy;
+    QString limit;
+    std::shared_ptr<const ColumnList> columns;
+    Member result;
+    result.text = selectBody(node, groupBy, limit, columns);
+    result.limit = limit;
+    resultColumns_ = columns;
+    return result;
+}
+
+// The FROM list is printed before the select list, so that every column has its type.
+QString SqlitePrinter::selectBody(const SelectNode& node, const QString& groupByText, QString& limit,
+                                  std::shared_ptr<const ColumnList>& columns) {
+    QString text = QStringLiteral("SELECT ");
+    if (node.distinct) {
+        text += QStringLiteral("DISTINCT ");
+    }
+    const bool outerAggregate = aggregateSeen_;
+    aggregateSeen_ = false;
+    std::vector<FromItem> from;
+    for (const FromEntry& entry : node.from) {
+        from.push_back(fromEntry(entry));
+    }
+    scopes_.push_back(sourcesOf(from));
+    std::vector<Condition> conditions;
+    if (node.where) {
+        conditions = whereConditions(node.where, limit);
+    }
+    QString tail;
+    if (!groupByText.isNull()) {
+        tail += groupByText;
+    } else if (node.grouped) {
+        QStringList items;
+        for (const GroupItem& item : node.groupBy) {
+            Fragment grouped = expression(item.expr);
+            forbidOuter(grouped);
+            items << grouped.text;
+        }
+        tail += QStringLiteral(" GROUP BY ") + items.join(QStringLiteral(", "));
+    }
+    if (node.having) {
+        Fragment having = expression(node.having);
+        forbidOuter(having);
+        having.close();
+        tail += QStringLiteral(" HAVING ") + having.text;
+    }
+    const bool outerJoined = std::any_of(conditions.begin(), conditions.end(),
+                                         [](const Condition& c) { return !c.outerTables.isEmpty(); });
+    const SelectList list = selectList(node, scopes_.back(), outerJoined);
+    scopes_.pop_back();
+    if (!limit.isEmpty() && (node.distinct || node.grouped || aggregateSeen_)) {
+        unimplemented(QStringLiteral("ROWNUM in WHERE with DISTINCT, GROUP BY or aggregates"));
+    }
+    aggregateSeen_ = outerAggregate;
+    columns = list.columns;
+    return text + list.text + QStringLiteral(" FROM ") + OuterJoinPlanner::plan(from, conditions) + tail;
+}
+
+// "*" keeps the FROM list's column order: when outer joins reorder the tables, it names each
+// table's columns in the written order.
+SqlitePrinter::SelectList SqlitePrinter::selectList(const SelectNode& node,
+                                                    const std::vector<Source>& sources, bool keepStarOrder) {
+    QStringList items;
+    auto columns = std::make_shared<ColumnList>();
+    bool known = true;
+    const auto addColumns = [&](const Source& source) {
+        if (source.columns) {
+            columns->insert(columns->end(), source.columns->begin(), source.columns->end());
+        } else {
+            known = false;
+        }
+    };
+    const bool outerInSelectList = inSelectList_;
+    inSelectList_ = true;
+    for (const SelectItem& item : node.items) {
+        if (item.kind == SelectItem::Kind::Star) {
+            if (std::any_of(sources.begin(), sources.end(), [](const Source& s) { return s.usingJoin; })) {
+                // Oracle lists the USING columns first; SQLite keeps them in place.
+                unimplemented(QStringLiteral("SELECT * over a JOIN ... USING"));
+            }
+            QStringList parts;
+            for (const Source& source : sources) {
+                parts << source.qualifier + QStringLiteral(".*");
+                addColumns(source);
+            }
+            items << (keepStarOrder && sources.size() > 1 ? parts.join(QStringLiteral(", "))
+                                                          : QStringLiteral("*"));
+            continue;
+        }
+        if (item.kind == SelectItem::Kind::TableStar) {
+            items << nameText(item.table) + QStringLiteral(".*");
+            const auto source = std::find_if(sources.begin(), sources.end(),
+                                             [&](const Source& s) { return s.key == item.table.key; });
+            if (source != sources.end()) {
+                addColumns(*source);
+            } else {
+                known = false;
+            }
+            continue;
+        }
+        Fragment value = expression(item.expr);
+        forbidOuter(value);
+        value.close();
+        QString text = value.text;
+        QString name = value.shape == Fragment::Shape::Column ? value.columnName : QString();
+        if (item.hasAlias) {
+            name = item.alias.key;
+            text += QStringLiteral(" AS ") + nameText(item.alias);
+        } else if (rewrite_ && name.isEmpty() && item.expr->kind == ExprNode::Kind::Column) {
+            // A grouping expression left NULL keeps its column's name.
+            name = item.expr->name.back().key;
+            text += QStringLiteral(" AS ") + quoteIdentifier(name);
+        }
+        items << text;
+        columns->push_back(
+            {name, value.type == SqlType::Null ? SqlType::Unknown : value.type, false, value.decimal});
+    }
+    inSelectList_ = outerInSelectList;
+    return {items.join(QStringLiteral(", ")), known ? columns : nullptr};
+}
+
+FromItem SqlitePrinter::tableReference(const TableRef& ref) {
+    FromItem item;
+    Source source;
+    bool view = false;
+    if (ref.view) {
+        item.text = QLatin1Char('(') + query(*ref.view) + QLatin1Char(')');
+        source.columns = resultColumns_;
+        view = true;
+    } else {
+        QStringList parts;
+        for (const NamePart& part : ref.name) {
+            parts << nameText(part);
+        }
+        item.key = ref.name.back().key;
+        item.text = parts.join(QLatin1Char('.'));
+        bool common = false;
+        if (ref.name.size() == 1) {
+            for (auto scope = commonTables_.rbegin(); scope != commonTables_.rend(); ++scope) {
+                const auto found = scope->constFind(item.key);
+                if (found != scope->constEnd()) {
+                    source.columns = found.value();
+                    common = true;
+                    break;
+                }
+            }
+        }
+        if (!common && context_.columns) {
+            source.columns = context_.columns->find(
+                ref.name.size() > 1 ? ref.name[ref.name.size() - 2].key : QString(), item.key);
+        }
+    }
+    if (ref.hasAlias) {
+        item.key = ref.alias.key;
+        item.text += QLatin1Char(' ') + nameText(ref.alias);
+    } else if (view) {
+        // An unnamed view gets a name of its own, so that "*" can name its columns.
+        item.text += QStringLiteral(" AS \"r208_view_%1\"").arg(++viewCount_);
+        source.qualifier = QStringLiteral("\"r208_view_%1\"").arg(viewCount_);
+    }
+    item.keys.insert(item.key);
+    source.key = item.key;
+    if (source.qualifier.isEmpty()) {
+        source.qualifier = quoteIdentifier(item.key);
+    }
+    item.sources.push_back(source);
+    return item;
+}
+
+FromItem SqlitePrinter::fromEntry(const FromEntry& entry) {
+    FromItem item = tableReference(entry.table);
+    for (const Join& join : entry.joins) {
+        QString keyword;
+        switch (join.type) {
+        case Join::Type::Inner:
+            keyword = QStringLiteral(" JOIN ");
+            break;
+        case Join::Type::Cross:
+            keyword = QStringLiteral(" CROSS JOIN ");
+            break;
+        case Join::Type::Left:
+            keyword = QStringLiteral(" LEFT JOIN ");
+            break;
+        case Join::Type::Right:
+            keyword = QStringLiteral(" RIGHT JOIN ");
+            break;
+        case Join::Type::Full:
+            keyword = QStringLiteral(" FULL JOIN ");
+            break;
+        }
+        if (join.natural) {
+            keyword = QStringLiteral(" NATURAL") + keyword;
+        }
+        FromItem joined = tableReference(join.table);
+        item.text += keyword + joined.text;
+        item.keys.unite(joined.keys);
+        item.sources.insert(item.sources.end(), joined.sources.begin(), joined.sources.end());
+        item.hasJoinSyntax = true;
+        if (join.on) {
+            scopes_.push_back(item.sources);
+            Fragment on = expression(join.on);
+            scopes_.pop_back();
+            forbidOuter(on);
+            on.close();
+            item.text += QStringLiteral(" ON ") + on.text;
+        } else if (join.hasUsing || join.natural) {
+            if (join.hasUsing) {
+                QStringList columns;
+                for (const NamePart& column : join.usingColumns) {
+                    columns << nameText(column);
+                }
+                item.text +=
+                    QStringLiteral(" USING (") + columns.join(QStringLiteral(", ")) + QLatin1Char(')');
+            }
+            // USING shows each shared column once: "*" no longer lines up with the tables'
+            // columns, so their types are left to the run.
+            for (Source& source : item.sources) {
+                source.columns = nullptr;
+                source.usingJoin = true;
+            }
+        }
+    }
+    return item;
+}
+
+Condition SqlitePrinter::conditionOf(Fragment fragment) {
+    fragment.close();
+    Condition condition;
+    condition.text = fragment.text;
+    condition.tables = fragment.tables;
+    condition.outerTables = fragment.outerTables;
+    if (!fragment.outerTables.isEmpty()) {
+        if (fragment.outerProblemCode != 0) {
+            fail(fragment.outerProblemCode, fragment.outerProblem);
+        }
+        if (!fragment.outerComparison) {
+            fail(30563, outerNotHere);
+        }
+    }
+    return condition;
+}
+
+std::vector<Condition> SqlitePrinter::whereConditions(const Expr& where, QString& limit) {
+    std::vector<Expr> conjuncts;
+    if (where->kind == ExprNode::Kind::And) {
+        conjuncts = where->args;
+    } else {
+        conjuncts.push_back(where);
+    }
+    std::vector<Condition> conditions;
+    for (const Expr& conjunct : conjuncts) {
+        if (isRownumCondition(*conjunct)) {
+            limit = rownumLimit(*conjunct, limit);
+            continue;
+        }
+        conditions.push_back(conditionOf(expression(conjunct)));
+    }
+    return conditions;
+}
+
+// ---- ROWNUM
+
+// "ROWNUM op n" or "n op ROWNUM" standing alone as one AND-ed condition of WHERE.
+bool SqlitePrinter::isRownumCondition(const ExprNode& node) const {
+    if (node.kind != ExprNode::Kind::Compare) {
+        return false;
+    }
+    const auto operand = [](const ExprNode& side) {
+        return side.kind == ExprNode::Kind::Number || side.kind == ExprNode::Kind::Bind;
+    };
+    const ExprNode& left = *node.args[0];
+    const ExprNode& right = *node.args[1];
+    return (left.kind == ExprNode::Kind::Rownum && operand(right)) ||
+           (operand(left) && right.kind == ExprNode::Kind::Rownum);
+}
+
+QString SqlitePrinter::rownumLimit(const ExprNode& node, const QString& earlier) {
+    if (!earlier.isEmpty()) {
+        unimplemented(QStringLiteral("more than one ROWNUM condition"));
+    }
+    const bool reversed = node.args[0]->kind != ExprNode::Kind::Rownum;
+    const ExprNode& value = reversed ? *node.args[0] : *node.args[1];
+    QString op = node.text;
+    if (reversed) {
+        static const QHash<QString, QString> mirrored = {
+            {QStringLiteral("<"), QStringLiteral(">")},
+            {QStringLiteral(">"), QStringLiteral("<")},
+            {QStringLiteral("<="), QStringLiteral(">=")},
+            {QStringLiteral(">="), QStringLiteral("<=")},
+        };
+        op = mirrored.value(op, op);
+    }
+    const QString operand = value.kind == ExprNode::Kind::Number
+                                ? value.text
+                                : slotText(slotFor(Translation::Slot::Kind::Bind, value.text));
+    return QStringLiteral("r208_rownum_limit('%1', %2, %3)").arg(op, operand, numericCharacters());
+}
+
+// ---- expressions
+
+Fragment SqlitePrinter::expression(const Expr& node) {
+    if (rewrite_) {
+        const auto replaced = rewrite_->replaced.constFind(node.get());
+        if (replaced != rewrite_->replaced.constEnd()) {
+            return Fragment::of(replaced.value(), SqlType::Unknown);
+        }
+        for (const Expr& nulled : rewrite_->nulled) {
+            if (SyntaxMatch::same(*node, *nulled)) {
+                Fragment typed = dispatch(*node);
+                typed.close();
+                return Fragment::of(QStringLiteral("CAST(NULL AS %1)")
+                                        .arg(typed.type == SqlType::Number ? QStringLiteral("NUMERIC")
+                                                                           : QStringLiteral("TEXT")),
+                                    typed.type);
+            }
+        }
+    }
+    return dispatch(*node);
+}
+
+Fragment SqlitePrinter::dispatch(const ExprNode& node) {
+    switch (node.kind) {
+    case ExprNode::Kind::Number:
+        return TypeRules::numberLiteral(node.text);
+    case ExprNode::Kind::String:
+        return stringLiteral(node);
+    case ExprNode::Kind::Null:
+        return Fragment::of(QStringLiteral("NULL"), SqlType::Null, Fragment::Shape::Null);
+    case ExprNode::Kind::Bind:
+        return bind(node);
+    case ExprNode::Kind::Column:
+        return column(node);
+    case ExprNode::Kind::Call:
+        return call(node);
+    case ExprNode::Kind::Negate:
+        return unaryMinus(node);
+    case ExprNode::Kind::UnaryPlus:
+        return unaryPlus(node);
+    case ExprNode::Kind::Arithmetic:
+        return arithmetic(node);
+    case ExprNode::Kind::Concat:
+        return concatenation(node);
+    case ExprNode::Kind::Compare:
+        return compared(node);
+    case ExprNode::Kind::Quantified:
+        return quantifiedComparison(node);
+    case ExprNode::Kind::IsNull:
+        return nullTest(node);
+    case ExprNode::Kind::Between:
+        return between(node);
+    case ExprNode::Kind::In:
+        return inList(node);
+    case ExprNode::Kind::Like:
+        return like(node);
+    case ExprNode::Kind::And:
+    case ExprNode::Kind::Or:
+        return logical(node);
+    case ExprNode::Kind::Not:
+        return negation(node);
+    case ExprNode::Kind::Case:
+        return caseExpression(node);
+    case ExprNode::Kind::Exists: {
+        Fragment fragment;
+        fragment.text = QStringLiteral("EXISTS (") + query(*node.query) + QLatin1Char(')');
+        return fragment;
+    }
+    case ExprNode::Kind::Subquery:
+        return subquery(node);
+    case ExprNode::Kind::Parenthesis:
+        return parenthesis(node);
+    case ExprNode::Kind::SysDate:
+        return Fragment::of(slotText(slotFor(Translation::Slot::Kind::SysDate, QStringLiteral("SYSDATE"))),
+                            SqlType::Date);
+    case ExprNode::Kind::Rownum:
+        return rownum();
+    case ExprNode::Kind::Level:
+        fail(1788, QStringLiteral("CONNECT BY clause required in this query block (%1)").arg(node.text));
+    case ExprNode::Kind::DateLiteral:
+        return dateLiteral(node);
+    case ExprNode::Kind::Trim: {
+        const Fragment text = expression(node.args[0]);
+        if (node.args.size() > 1) {
+            const Fragment set = expression(node.args[1]);
+            return functions_.trim(text, &set, node.trimSide);
+        }
+        return functions_.trim(text, nullptr, node.trimSide);
+    }
+    case ExprNode::Kind::Extract:
+        return functions_.extract(node.text, expression(node.args[0]));
+    case ExprNode::Kind::Cast:
+        return cast(node);
+    case ExprNode::Kind::Prior:
+        fail(1788, QStringLiteral("CONNECT BY clause required in this query block (PRIOR)"));
+    case ExprNode::Kind::ConnectByRoot:
+        fail(1788, QStringLiteral("CONNECT BY clause required in this query block (CONNECT_BY_ROOT)"));
+    }
+    fail(936, QStringLiteral("missing expression"));
+}
+
+Fragment SqlitePrinter::logical(const ExprNode& node) {
+    const bool isOr = node.kind == ExprNode::Kind::Or;
+    if (isOr && std::any_of(node.args.begin(), node.args.end(), [&](const Expr& arg) {
+            return isRownumCondition(*arg) ||
+                   (arg->kind == ExprNode::Kind::And &&
+                    std::any_of(arg->args.begin(), arg->args.end(),
+                                [&](const Expr& conjunct) { return isRownumCondition(*conjunct); }));
+        })) {
+        unimplemented(QStringLiteral("ROWNUM under OR"));
+    }
+    Fragment left = expression(node.args[0]);
+    for (size_t i = 1; i < node.args.size(); ++i) {
+        Fragment right = expression(node.args[i]);
+        left.close();
+        right.close();
+        left.text += (isOr ? QStringLiteral(" OR ") : QStringLiteral(" AND ")) + right.text;
+        left.absorb(right);
+        if (isOr) {
+            left.forbidOuter(1719, outerUnderOrIn);
+        } else {
+            left.forbidOuter(30563, outerNotHere);
+        }
+        left = asCondition(std::move(left));
+    }
+    return left;
+}
+
+Fragment SqlitePrinter::negation(const ExprNode& node) {
+    Fragment inner = expression(node.args[0]);
+    inner.close();
+    inner.text = QStringLiteral("NOT ") + inner.text;
+    inner.forbidOuter(30563, outerNotHere);
+    return asCondition(std::move(inner));
+}
+
+Fragment SqlitePrinter::compared(const ExprNode& node) {
+    Fragment left = expression(node.args[0]);
+    Fragment right = expression(node.args[1]);
+    left.close();
+    right.close();
+    Fragment result;
+    result.absorb(left);
+    result.absorb(right);
+    bool switched = false;
+    // "column = DECODE(:b, literal, column, :b)" as a switch.
+    if (node.text == QLatin1String("=") && switchesAllowed_ && left.shape == Fragment::Shape::Column &&
+        right.shape == Fragment::Shape::Decode && right.arguments->size() == 4) {
+        const std::vector<Fragment>& args = *right.arguments;
+        const bool literal = args[1].shape == Fragment::Shape::Number ||
+                             args[1].shape == Fragment::Shape::String ||
+                             args[1].shape == Fragment::Shape::Null;
+        const bool sameType = args[0].type == SqlType::Unknown || args[0].type == left.type;
+        if (args[0].shape == Fragment::Shape::Bind && args[3].shape == Fragment::Shape::Bind &&
+            args[0].slot == args[3].slot && literal && sameType && args[2].text == left.text) {
+            Translation::Switch choice;
+            choice.slot = args[0].slot;
+            choice.literal = literalValue(args[1]);
+            choice.whenMatching = left.text + QStringLiteral(" IS NOT NULL");
+            choice.otherwise = left.text + QStringLiteral(" = ") + slotText(args[0].slot);
+            out_.switches.push_back(choice);
+            result.text = Translation::switchMarker(static_cast<int>(out_.switches.size()) - 1);
+            switched = true;
+        }
+    }
+    if (!switched) {
+        result.text = rules_.comparison(left, node.text, right);
+    }
+    if (!left.outerTables.isEmpty() && !right.outerTables.isEmpty()) {
+        result.forbidOuter(1468, outerTwoTables);
+    }
+    return outerPredicate(std::move(result), left.subquery || right.subquery);
+}
+
+// x op ANY (list) is x op a OR x op b ...; x op ALL (list) the same with AND. Over a subquery
+// the quantifier becomes EXISTS / NOT EXISTS, so that NULLs answer as Oracle's do.
+Fragment SqlitePrinter::quantifiedComparison(const ExprNode& node) {
+    const bool all = node.quantifier == QLatin1String("ALL");
+    Fragment left = expression(node.args[0]);
+    left.close();
+    Fragment result;
+    result.absorb(left);
+    if (node.query) {
+        const QString inner = query(*node.query);
+        if (!resultColumns_ || resultColumns_->size() != 1) {
+            if (resultColumns_ && resultColumns_->size() > 1) {
+                fail(913, QStringLiteral("too many values"));
+            }
+        }
+        const SqlType type =
+            resultColumns_ && !resultColumns_->empty() ? resultColumns_->front().type : SqlType::Unknown;
+        static const QHash<QString, QString> negatedOperator = {
+            {QStringLiteral("="), QStringLiteral("<>")}, {QStringLiteral("<>"), QStringLiteral("=")},
+            {QStringLiteral("<"), QStringLiteral(">=")}, {QStringLiteral(">"), QStringLiteral("<=")},
+            {QStringLiteral("<="), QStringLiteral(">")}, {QStringLiteral(">="), QStringLiteral("<")},
+        };
+        if (!resultColumns_ || resultColumns_->empty() || resultColumns_->front().name.isEmpty()) {
+            unimplemented(QStringLiteral("ANY/ALL over a subquery whose column has no name"));
+        }
+        const QString columnName = quoteIdentifier(resultColumns_->front().name);
+        const Fragment named = Fragment::of(QStringLiteral("\"r208_q\".") + columnName, type);
+        const QString condition =
+            all ? QStringLiteral("(%1) IS NOT 0")
+                      .arg(rules_.comparison(left, negatedOperator.value(node.text), named))
+                : rules_.comparison(left, node.text, named);
+        result.text = QStringLiteral("%1EXISTS (SELECT 1 FROM (%2) AS \"r208_q\" WHERE %3)")
+                          .arg(all ? QStringLiteral("NOT ") : QString(), inner, condition);
+        return outerPredicate(std::move(result), true);
+    }
+    QStringList tests;
+    bool withSubquery = left.subquery;
+    for (size_t i = 1; i < node.args.size(); ++i) {
+        Fragment item = expression(node.args[i]);
+        item.close();
+        result.absorb(item);
+        withSubquery = withSubquery || item.subquery;
+        tests << rules_.comparison(left, node.text, item);
+    }
+    result.text = QLatin1Char('(') + tests.join(all ? QStringLiteral(" AND ") : QStringLiteral(" OR ")) +
+                  QLatin1Char(')');
+    return outerPredicate(std::move(result), withSubquery);
+}
+
+Fragment SqlitePrinter::nullTest(const ExprNode& node) {
+    Fragment left = expression(node.args[0]);
+    left.close();
+    left.text += node.negated ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL");
+    return outerPredicate(std::move(left), false);
+}
+
+Fragment SqlitePrinter::between(const ExprNode& node) {
+    Fragment left = expression(node.args[0]);
+    Fragment low = expression(node.args[1]);
+    Fragment high = expression(node.args[2]);
+    left.close();
+    low.close();
+    high.close();
+    Fragment result;
+    result.absorb(left);
+    result.absorb(low);
+    result.absorb(high);
+    const SqlType lowType = TypeRules::comparisonType(left, low);
+    const SqlType highType = TypeRules::comparisonType(left, high);
+    if (lowType == highType && !TypeRules::comparesAsDecimal(left, low) &&
+        !TypeRules::comparesAsDecimal(left, high)) {
+        result.text = rules_.converted(left, lowType).text +
+                      (node.negated ? QStringLiteral(" NOT") : QString()) + QStringLiteral(" BETWEEN ") +
+                      rules_.converted(low, lowType).text + QStringLiteral(" AND ") +
+                      rules_.converted(high, highType).text;
+    } else {
+        result.text = QStringLiteral("%1(%2 AND %3)")
+                          .arg(node.negated ? QStringLiteral("NOT ") : QString(),
+                               rules_.comparison(left, QStringLiteral(">="), low),
+                               rules_.comparison(left, QStringLiteral("<="), high));
+    }
+    return outerPredicate(std::move(result), left.subquery || low.subquery || high.subquery);
+}
+
+Fragment SqlitePrinter::inList(const ExprNode& node) {
+    Fragment left = expression(node.args[0]);
+    left.close();
+    const QString notText = node.negated ? QStringLiteral(" NOT") : QString();
+    Fragment result;
+    result.absorb(left);
+    if (node.query) {
+        const QString inner = query(*node.query);
+        const ColumnInfo first =
+            resultColumns_ && !resultColumns_->empty() ? resultColumns_->front() : ColumnInfo{};
+        const SqlType type = TypeRules::comparisonType(left, Fragment::of(QString(), first.type));
+        QString list = inner;
+        if (type != SqlType::Unknown && type != first.type) {
+            if (first.name.isEmpty()) {
+                unimplemented(QStringLiteral("IN with a subquery of another type and an unnamed column"));
+            }
+            Fragment column = Fragment::of(quoteIdentifier(first.name), first.type);
+            list = QStringLiteral("SELECT %1 FROM (%2)").arg(rules_.converted(column, type).text, inner);
+        }
+        result.text =
+            rules_.converted(left, type).text + notText + QStringLiteral(" IN (") + list + QLatin1Char(')');
+        return outerPredicate(std::move(result), true);
+    }
+    std::vector<Fragment> items;
+    for (size_t i = 1; i < node.args.size(); ++i) {
+        items.push_back(expression(node.args[i]));
+        items.back().close();
+        result.absorb(items.back());
+    }
+    const SqlType type = TypeRules::comparisonType(left, items.front());
+    const bool oneType = std::all_of(items.begin(), items.end(), [&](const Fragment& item) {
+        return TypeRules::comparisonType(left, item) == type;
+    });
+    bool withSubquery = left.subquery;
+    if (oneType) {
+        QStringList texts;
+        for (const Fragment& item : items) {
+            texts << rules_.converted(item, type).text;
+            withSubquery = withSubquery || item.subquery;
+        }
+        result.text = rules_.converted(left, type).text + notText + QStringLiteral(" IN (") +
+                      texts.join(QStringLiteral(", ")) + QLatin1Char(')');
+    } else {
+        // Each member compared in its own type, as Oracle reads IN as a chain of ORs.
+        QStringList tests;
+        for (const Fragment& item : items) {
+            tests << rules_.comparison(left, QStringLiteral("="), item);
+            withSubquery = withSubquery || item.subquery;
+        }
+        result.text = QStringLiteral("%1(%2)").arg(node.negated ? QStringLiteral("NOT ") : QString(),
+                                                   tests.join(QStringLiteral(" OR ")));
+    }
+    return outerPredicate(std::move(result), withSubquery);
+}
+
+Fragment SqlitePrinter::like(const ExprNode& node) {
+    Fragment left = expression(node.args[0]);
+    Fragment pattern = expression(node.args[1]);
+    left.close();
+    pattern.close();
+    Fragment result;
+    result.absorb(left);
+    result.absorb(pattern);
+    const QString subject = rules_.asText(left).text;
+    const QString notText = node.negated ? QStringLiteral(" NOT") : QString();
+    if (node.args.size() > 2) {
+        Fragment escape = expression(node.args[2]);
+        escape.close();
+        result.absorb(escape);
+        result.text = QStringLiteral("%1r208_like(%2, %3, %4)")
+                          .arg(node.negated ? QStringLiteral("NOT ") : QString(), rules_.asText(pattern).text,
+                               subject, rules_.asText(escape).text);
+    } else if (pattern.shape == Fragment::Shape::String) {
+        result.text =
+            subject + notText + QStringLiteral(" GLOB ") + quoteString(likePatternAsGlob(pattern.literal));
+    } else {
+        result.text = subject + notText + QStringLiteral(" LIKE ") + rules_.asText(pattern).text;
+    }
+    return outerPredicate(std::move(result), left.subquery || pattern.subquery);
+}
+
+Fragment SqlitePrinter::concatenation(const ExprNode& node) {
+    Fragment result = expression(node.args[0]);
+    result.close();
+    QStringList parts{rules_.concatenated(result)};
+    for (size_t i = 1; i < node.args.size(); ++i) {
+        Fragment part = expression(node.args[i]);
+        part.close();
+        parts << rules_.concatenated(part);
+        result.absorb(part);
+    }
+    result.concatParts = parts;
+    result.shape = Fragment::Shape::Other;
+    result.type = SqlType::Text;
+    result.notNull = false;
+    result.close();
+    return result;
+}
+
+Fragment SqlitePrinter::arithmetic(const ExprNode& node) {
+    const Fragment left = expression(node.args[0]);
+    const Fragment right = expression(node.args[1]);
+    if (node.text == QLatin1String("+") || node.text == QLatin1String("-")) {
+        return rules_.additive(left, node.text, right);
+    }
+    return rules_.multiplicative(left, node.text, right);
+}
+
+Fragment SqlitePrinter::unaryMinus(const ExprNode& node) {
+    Fragment operand = expression(node.args[0]);
+    operand.close();
+    return rules_.negated(operand);
+}
+
+Fragment SqlitePrinter::unaryPlus(const ExprNode& node) {
+    Fragment operand = expression(node.args[0]);
+    operand.close();
+    if (operand.type == SqlType::Text) {
+        operand = rules_.asNumber(operand);
+    }
+    return operand;
+}
+
+Fragment SqlitePrinter::stringLiteral(const ExprNode& node) {
+    if (node.text.isEmpty()) {
+        return Fragment::of(QStringLiteral("NULL"), SqlType::Null, Fragment::Shape::Null); // no empty text
+    }
+    Fragment fragment;
+    fragment.literal = node.text;
+    fragment.text = quoteString(node.text);
+    fragment.shape = Fragment::Shape::String;
+    fragment.type = SqlType::Text;
+    return fragment;
+}
+
+Fragment SqlitePrinter::bind(const ExprNode& node) {
+    Fragment fragment;
+    fragment.slot = slotFor(Translation::Slot::Kind::Bind, node.text);
+    fragment.text = slotText(fragment.slot);
+    fragment.shape = Fragment::Shape::Bind;
+    fragment.type = context_.bindTypes.value(node.text, SqlType::Unknown);
+    return fragment;
+}
+
+Fragment SqlitePrinter::subquery(const ExprNode& node) {
+    Fragment fragment;
+    fragment.text = QLatin1Char('(') + query(*node.query) + QLatin1Char(')');
+    fragment.subquery = true;
+    if (resultColumns_ && resultColumns_->size() == 1) {
+        fragment.type = resultColumns_->front().type;
+    }
+    return fragment;
+}
+
+Fragment SqlitePrinter::parenthesis(const ExprNode& node) {
+    std::vector<Fragment> items;
+    for (const Expr& arg : node.args) {
+        items.push_back(expression(arg));
+        items.back().close();
+    }
+    Fragment fragment;
+    if (items.size() == 1) {
+        fragment = std::move(items.front());
+        fragment.text = QLatin1Char('(') + fragment.text + QLatin1Char(')');
+        if (fragment.shape == Fragment::Shape::Column || fragment.shape == Fragment::Shape::Decode) {
+            fragment.shape = Fragment::Shape::Other;
+        }
+        return fragment;
+    }
+    QStringList texts;
+    for (const Fragment& item : items) {
+        texts << item.text;
+        fragment.absorb(item);
+    }
+    fragment.text = QLatin1Char('(') + texts.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return fragment;
+}
+
+Fragment SqlitePrinter::caseExpression(const ExprNode& node) {
+    Fragment fragment;
+    QString text = QStringLiteral("CASE");
+    bool typed = false;
+    size_t i = 0;
+    if (node.hasSubject) {
+        Fragment subject = expression(node.args[0]);
+        subject.close();
+        fragment.absorb(subject);
+        text += QLatin1Char(' ') + subject.text;
+        i = 1;
+    }
+    const auto result = [&](Fragment value) {
+        value.close();
+        fragment.absorb(value);
+        // The CASE has the type of its first result that is not NULL; Oracle refuses results
+        // of another type.
+        if (value.type != SqlType::Null && value.type != SqlType::Unknown) {
+            if (typed && fragment.type != value.type) {
+                fail(932, QStringLiteral("inconsistent datatypes: the results of a CASE differ in type"));
+            }
+            fragment.type = value.type;
+            typed = true;
+        }
+        return value.text;
+    };
+    const size_t whenEnd = node.args.size() - (node.hasElse ? 1 : 0);
+    for (; i + 1 < whenEnd + 1; i += 2) {
+        Fragment condition = expression(node.args[i]);
+        condition.close();
+        fragment.absorb(condition);
+        text += QStringLiteral(" WHEN ") + condition.text + QStringLiteral(" THEN ") +
+                result(expression(node.args[i + 1]));
+    }
+    if (node.hasElse) {
+        text += QStringLiteral(" ELSE ") + result(expression(node.args.back()));
+    }
+    fragment.text = text + QStringLiteral(" END");
+    fragment.forbidOuter(30563, outerNotHere);
+    return fragment;
+}
+
+Fragment SqlitePrinter::rownum() {
+    if (!inSelectList_) {
+        unimplemented(QStringLiteral("ROWNUM outside the select list and \"ROWNUM <= n\" conditions"));
+    }
+    return Fragment::of(QStringLiteral("ROW_NUMBER() OVER ()"), SqlType::Number);
+}
+
+// DATE 'YYYY-MM-DD'
+Fragment SqlitePrinter::dateLiteral(const ExprNode& node) {
+    if (node.typeName != QLatin1String("DATE")) {
+        unimplemented(node.typeName + QStringLiteral(" literals"));
+    }
+    OracleDate date;
+    if (node.text.size() != 10 || !OracleDate::fromStorage(node.text, date)) {
+        fail(1861, QStringLiteral("literal does not match format string"));
+    }
+    return Fragment::of(quoteString(date.storageText()), SqlType::Date);
+}
+
+Fragment SqlitePrinter::cast(const ExprNode& node) {
+    Q_UNUSED(node);
+    unimplemented(QStringLiteral("CAST"));
+}
+
+std::vector<Fragment> SqlitePrinter::arguments(const ExprNode& node) {
+    std::vector<Fragment> args;
+    if (node.star) {
+        Fragment star;
+        star.text = QStringLiteral("*");
+        args.push_back(star);
+        return args;
+    }
+    for (size_t i = 0; i < node.args.size(); ++i) {
+        Fragment arg = expression(node.args[i]);
+        arg.close();
+        if (i == 0 && node.distinct) {
+            arg.text = QStringLiteral("DISTINCT ") + arg.text;
+        }
+        args.push_back(std::move(arg));
+    }
+    return args;
+}
+
+Fragment SqlitePrinter::routineCall(const EmbeddedCatalog::Routine& routine,
+                                    const std::vector<Fragment>& args) {
+    if (static_cast<int>(args.size()) != routine.argumentCount) {
+        FunctionCalls::wrongArguments(routine.name);
+    }
+    switch (routine.kind) {
+    case EmbeddedCatalog::RoutineKind::Expression:
+        return called(QLatin1Char('(') + expandTemplate(routine.sqlTemplate, args) + QLatin1Char(')'), args);
+    case EmbeddedCatalog::RoutineKind::Function:
+        return called(QStringLiteral("r208_routine_%1(").arg(routine.index) +
+                          texts(args).join(QStringLiteral(", ")) + QLatin1Char(')'),
+                      args);
+    case EmbeddedCatalog::RoutineKind::Procedure:
+        break;
+    }
+    fail(6576, QStringLiteral("not a valid function or procedure name: %1 is a procedure").arg(routine.name));
+}
+
+QString SqlitePrinter::expandTemplate(const QString& sqlTemplate, const std::vector<Fragment>& args) {
+    QString result;
+    qsizetype i = 0;
+    while (i < sqlTemplate.size()) {
+        const QChar c = sqlTemplate.at(i);
+        const qsizetype close = c == QLatin1Char('{') ? sqlTemplate.indexOf(QLatin1Char('}'), i) : -1;
+        if (close < 0) {
+            result += c;
+            ++i;
+            continue;
+        }
+        const QString placeholder = sqlTemplate.mid(i + 1, close - i - 1);
+        bool isNumber = false;
+        const int argument = placeholder.toInt(&isNumber);
+        if (isNumber && argument >= 1 && argument <= static_cast<int>(args.size())) {
+            result += QLatin1Char('(') + args[static_cast<size_t>(argument - 1)].text + QLatin1Char(')');
+        } else if (placeholder.startsWith(QLatin1String("session:"))) {
+            result += slotText(slotFor(Translation::Slot::Kind::SessionValue, placeholder.mid(8).toUpper()));
+        } else if (placeholder.startsWith(QLatin1String("set:"))) {
+            result += QStringLiteral("(SELECT value FROM json_each(%1))")
+                          .arg(slotText(
+                              slotFor(Translation::Slot::Kind::SessionSet, placeholder.mid(4).toUpper())));
+        } else {
+            result += sqlTemplate.mid(i, close - i + 1);
+        }
+        i = close + 1;
+    }
+    return result;
+}
+
+// A dotted name: a routine of the catalog or a column.
+Fragment SqlitePrinter::column(const ExprNode& node) {
+    const bool unquoted =
+        std::none_of(node.name.begin(), node.name.end(), [](const NamePart& part) { return part.quoted; });
+    const EmbeddedCatalog::Routine* routine = unquoted ? catalog_.routine(node.dottedName()) : nullptr;
+    if (routine && !node.outerMark) {
+        return routineCall(*routine, {});
+    }
+    Fragment column;
+    QStringList names;
+    for (const NamePart& part : node.name) {
+        names << nameText(part);
+    }
+    column.text = names.join(QLatin1Char('.'));
+    column.shape = Fragment::Shape::Column;
+    column.columnName = node.name.back().key;
+    const QString table = node.name.size() >= 2 ? node.name[node.name.size() - 2].key : QString();
+    const QString owner = resolveColumn(table, node.name.back().key, column);
+    if (!owner.isEmpty()) {
+        column.tables.insert(owner);
+    }
+    if (node.outerMark) {
+        if (owner.isEmpty()) {
+            fail(30563, QStringLiteral("outer join operator (+) needs a column named with its table, or "
+                                       "one that only one table of the FROM list has"));
+        }
+        column.outerTables.insert(owner);
+    }
+    return column;
+}
+
+// A routine of the catalog, a built-in function, an aggregate or an analytic function.
+Fragment SqlitePrinter::call(const ExprNode& node) {
+    const QString dotted = node.dottedName();
+    const bool unquoted =
+        std::none_of(node.name.begin(), node.name.end(), [](const NamePart& part) { return part.quoted; });
+    const EmbeddedCatalog::Routine* routine = unquoted ? catalog_.routine(dotted) : nullptr;
+    if (routine) {
+        if (node.star || node.distinct || node.over || node.hasWithinGroup) {
+            fail(936, QStringLiteral("missing expression"));
+        }
+        return routineCall(*routine, arguments(node));
+    }
+    if (node.name.size() > 1) {
+        fail(904, QStringLiteral("\"%1\": invalid identifier").arg(dotted));
+    }
+    if (dotted == QLatin1String("GROUPING") || dotted == QLatin1String("GROUPING_ID")) {
+        return groupingCall(node);
+    }
+    const bool aggregate = isAggregateName(dotted) && !node.over;
+    if (aggregate && inAggregate_) {
+        unimplemented(QStringLiteral("nested aggregate functions (%1 inside an aggregate)").arg(dotted));
+    }
+    const bool outerInAggregate = inAggregate_;
+    inAggregate_ = inAggregate_ || aggregate;
+    const std::vector<Fragment> args = arguments(node);
+    inAggregate_ = outerInAggregate;
+    if (dotted == QLatin1String("LISTAGG")) {
+        return listagg(node, args);
+    }
+    if (node.hasWithinGroup) {
+        unimplemented(QStringLiteral("%1 ... WITHIN GROUP").arg(dotted));
+    }
+    if (node.over) {
+        return analytic(node, args);
+    }
+    if (aggregate) {
+        aggregateSeen_ = true;
+    }
+    return functions_.call(dotted, args);
+}
+
+// Oracle's analytic functions on SQLite's window functions. The default window is the same
+// (the whole partition without ORDER BY, RANGE UNBOUNDED PRECEDING to the current row with
+// it); NULLs in the window's ORDER BY go where Oracle puts them.
+Fragment SqlitePrinter::analytic(const ExprNode& node, const std::vector<Fragment>& args) {
+    const QString name = node.dottedName();
+    static const QSet<QString> ranking = {QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"),
+                                          QStringLiteral("DENSE_RANK"), QStringLiteral("PERCENT_RANK"),
+                                          QStringLiteral("CUME_DIST"),  QStringLiteral("NTILE")};
+    static const QSet<QString> valued = {QStringLiteral("LAG"), QStringLiteral("LEAD"),
+                                         QStringLiteral("FIRST_VALUE"), QStringLiteral("LAST_VALUE"),
+                                         QStringLiteral("NTH_VALUE")};
+    const WindowSpec& spec = *node.over;
+    if (node.distinct && (!spec.order.empty())) {
+        fail(30487, QStringLiteral("ORDER BY not allowed here (DISTINCT analytic function)"));
+    }
+    if (node.distinct) {
+        unimplemented(QStringLiteral("DISTINCT in an analytic function"));
+    }
+    const bool orderedOnly =
+        ranking.contains(name) || name == QLatin1String("LAG") || name == QLatin1String("LEAD");
+    if (orderedOnly && spec.order.empty()) {
+        fail(30485, QStringLiteral("missing ORDER BY expression in the window specification"));
+    }
+    if (orderedOnly && spec.framed) {
+        fail(30487, QStringLiteral("ORDER BY not allowed here (a window frame for %1)").arg(name));
+    }
+    const QString over = QStringLiteral(" OVER (") + windowText(spec) + QLatin1Char(')');
+    if (ranking.contains(name)) {
+        const size_t wanted = name == QLatin1String("NTILE") ? 1 : 0;
+        if (args.size() != wanted) {
+            FunctionCalls::wrongArguments(name);
+        }
+        QStringList list;
+        for (const Fragment& arg : args) {
+            list << rules_.asNumber(arg).text;
+        }
+        return Fragment::of(name.toLower() + QLatin1Char('(') + list.join(QStringLiteral(", ")) +
+                                QLatin1Char(')') + over,
+                            SqlType::Number);
+    }
+    if (valued.contains(name)) {
+        const bool shifted = name == QLatin1String("LAG") || name == QLatin1String("LEAD");
+        const size_t maximum = shifted ? 3 : (name == QLatin1String("NTH_VALUE") ? 2 : 1);
+        const size_t minimum = name == QLatin1String("NTH_VALUE") ? 2 : 1;
+        if (args.size() < minimum || args.size() > maximum) {
+            FunctionCalls::wrongArguments(name);
+        }
+        QStringList list{args[0].text};
+        if (args.size() > 1) {
+            list << rules_.asNumber(args[1]).text;
+        }
+        if (args.size() > 2) {
+            list << rules_.converted(args[2], args[0].type).text;
+        }
+        Fragment result = Fragment::of(name.toLower() + QLatin1Char('(') + list.join(QStringLiteral(", ")) +
+                                           QLatin1Char(')') + over,
+                                       args[0].type == SqlType::Null ? SqlType::Unknown : args[0].type);
+        return result;
+    }
+    if (name == QLatin1String("RATIO_TO_REPORT")) {
+        if (args.size() != 1 || !spec.order.empty()) {
+            FunctionCalls::wrongArguments(name);
+        }
+        const QString number = rules_.asNumber(args[0]).text;
+        return Fragment::of(
+            QStringLiteral("r208_div(%1, sum(%1)%2, %3)").arg(number, over, numericCharacters()),
+            SqlType::Number);
+    }
+    if (isAggregateName(name)) {
+        Fragment aggregate = functions_.call(name, args);
+        aggregate.close();
+        aggregate.text += over;
+        aggregate.shape = Fragment::Shape::Other;
+        return aggregate;
+    }
+    unimplemented(QStringLiteral("%1 as an analytic function").arg(name));
+}
+
+QString SqlitePrinter::windowText(const WindowSpec& spec) {
+    QStringList parts;
+    if (!spec.partition.empty()) {
+        QStringList items;
+        for (const Expr& item : spec.partition) {
+            Fragment fragment = expression(item);
+            fragment.close();
+            items << fragment.text;
+        }
+        parts << QStringLiteral("PARTITION BY ") + items.join(QStringLiteral(", "));
+    }
+    if (!spec.order.empty()) {
+        parts << orderBy(spec.order, nullptr).mid(1);
+    }
+    if (spec.framed) {
+        const auto bound = [&](const FrameBound& b) {
+            switch (b.kind) {
+            case FrameBound::Kind::UnboundedPreceding:
+                return QStringLiteral("UNBOUNDED PRECEDING");
+            case FrameBound::Kind::UnboundedFollowing:
+                return QStringLiteral("UNBOUNDED FOLLOWING");
+            case FrameBound::Kind::CurrentRow:
+                return QStringLiteral("CURRENT ROW");
+            case FrameBound::Kind::Preceding:
+            case FrameBound::Kind::Following: {
+                Fragment offset = expression(b.offset);
+                offset.close();
+                return offset.text + (b.kind == FrameBound::Kind::Preceding ? QStringLiteral(" PRECEDING")
+                                                                            : QStringLiteral(" FOLLOWING"));
+            }
+            }
+            return QString();
+        };
+        if (!spec.rows && spec.order.size() != 1 &&
+            (spec.start.kind == FrameBound::Kind::Preceding ||
+             spec.start.kind == FrameBound::Kind::Following || spec.end.kind == FrameBound::Kind::Preceding ||
+             spec.end.kind == FrameBound::Kind::Following)) {
+            fail(30486, QStringLiteral("invalid window aggregation group in the window specification"));
+        }
+        parts << (spec.rows ? QStringLiteral("ROWS BETWEEN ") : QStringLiteral("RANGE BETWEEN ")) +
+                     bound(spec.start) + QStringLiteral(" AND ") + bound(spec.end);
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+// LISTAGG(value [, separator]) WITHIN GROUP (ORDER BY ...): the values in that order, NULLs
+// left out, ORA-01489 past 4,000 bytes.
+Fragment SqlitePrinter::listagg(const ExprNode& node, const std::vector<Fragment>& args) {
+    if (args.empty() || args.size() > 2) {
+        FunctionCalls::wrongArguments(QStringLiteral("LISTAGG"));
+    }
+    if (!node.hasWithinGroup) {
+        fail(2000, QStringLiteral("missing WITHIN keyword"));
+    }
+    if (node.over) {
+        unimplemented(QStringLiteral("LISTAGG as an analytic function"));
+    }
+    if (node.distinct) {
+        unimplemented(QStringLiteral("LISTAGG (DISTINCT ...)"));
+    }
+    QStringList list{rules_.asText(args[0]).text,
+                     args.size() > 1 ? rules_.asText(args[1]).text : QStringLiteral("NULL")};
+    QString directions;
+    QStringList keys;
+    for (const OrderItem& item : node.withinGroup) {
+        Fragment key = expression(item.expr);
+        key.close();
+        forbidOuter(key);
+        const bool nullsFirst =
+            item.nulls == OrderItem::Nulls::Default ? item.descending : item.nulls == OrderItem::Nulls::First;
+        directions += item.descending ? QLatin1Char('D') : QLatin1Char('A');
+        directions += nullsFirst ? QLatin1Char('F') : QLatin1Char('L');
+        keys << (key.type == SqlType::Date || key.type == SqlType::Text
+                     ? key.text
+                     : rules_.converted(key, key.type).text);
+    }
+    list << quoteString(directions);
+    list << keys;
+    aggregateSeen_ = true;
+    return Fragment::of(QStringLiteral("r208_listagg(") + list.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                        SqlType::Text);
+}
+
+// GROUPING(e): 1 on a row where a grouping set left e out, else 0; GROUPING_ID(e1, ...) the
+// bits of those, the first the highest.
+Fragment SqlitePrinter::groupingCall(const ExprNode& node) {
+    const bool id = node.dottedName() == QLatin1String("GROUPING_ID");
+    if (node.args.empty() || (!id && node.args.size() != 1) || node.star || node.over) {
+        FunctionCalls::wrongArguments(node.dottedName());
+    }
+    qint64 value = 0;
+    for (const Expr& arg : node.args) {
+        const bool listed =
+            !rewrite_ ? false
+                      : std::any_of(rewrite_->grouping.begin(), rewrite_->grouping.end(),
+                                    [&](const Expr& grouped) { return SyntaxMatch::same(*arg, *grouped); });
+        if (rewrite_ && !listed) {
+            fail(979,
+                 QStringLiteral("not a GROUP BY expression (the argument of %1)").arg(node.dottedName()));
+        }
+        const bool left =
+            rewrite_ && std::any_of(rewrite_->nulled.begin(), rewrite_->nulled.end(),
+                                    [&](const Expr& nulled) { return SyntaxMatch::same(*arg, *nulled); });
+        value = value * 2 + (left ? 1 : 0);
+    }
+    aggregateSeen_ = true;
+    return Fragment::of(QString::number(value), SqlType::Number, Fragment::Shape::Number);
+}
+
+// Gives a column its type and returns the key of the table it belongs to (empty when that
+// cannot be told). An unqualified name belongs to the one table of the nearest FROM list that
+// has such a column; SQLite refuses a name two tables share.
+QString SqlitePrinter::resolveColumn(const QString& table, const QString& name, Fragment& column) const {
+    const auto describe = [&](const Source& source) {
+        if (!source.columns) {
+            return false;
+        }
+        for (const ColumnInfo& info : *source.columns) {
+            if (info.name == name) {
+                column.type = info.type;
+                column.notNull = info.notNull;
+                column.decimal = info.decimal;
+                return true;
+            }
+        }
+        return false;
+    };
+    for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
+        if (!table.isEmpty()) {
+            for (const Source& source : *scope) {
+                if (source.key == table) {
+                    describe(source);
+                    return table;
+                }
+            }
+            continue;
+        }
+        bool unknownSource = false;
+        for (const Source& source : *scope) {
+            if (describe(source)) {
+                return source.key;
+            }
+            unknownSource = unknownSource || !source.columns;
+        }
+        if (unknownSource) {
+            return {};
+        }
+    }
+    return table;
+}
+
+// ---- the rewrites
+
+SqlitePrinter::Member SqlitePrinter::groupingSetsSelect(const SelectNode& node) {
+    Q_UNUSED(node);
+    unimplemented(QStringLiteral("ROLLUP, CUBE and GROUPING SETS"));
+}
+
+SqlitePrinter::Member SqlitePrinter::nestedAggregateSelect(const SelectNode& node) {
+    Q_UNUSED(node);
+    unimplemented(QStringLiteral("nested aggregate functions"));
+}
+
+SqlitePrinter::Member SqlitePrinter::hierarchicalSelect(const SelectNode& node) {
+    Q_UNUSED(node);
+    unimplemented(QStringLiteral("CONNECT BY hierarchical queries"));
+}
+
+} // namespace r208::db::oracle

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "platform/db/oracle/Fragment.h"
+#include "platform/db/oracle/FunctionCalls.h"
+#include "platform/db/oracle/NlsSlots.h"
+#include "platform/db/oracle/OracleTranslator.h"
+#include "platform/db/oracle/OuterJoinPlanner.h"
+#include "platform/db/oracle/SyntaxParser.h"
+#include "platform/db/oracle/SyntaxTree.h"
+#include "platform/db/oracle/TypeRules.h"
+
+#include <QHash>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace r208::db::oracle {
+
+// Writes the SQLite text of a syntax tree. Each expression is typed as Oracle types it (from
+// the columns in scope, binds, literals and function signatures) as it is written, and the
+// text follows the type: implicit conversions, date arithmetic, overloaded functions. The
+// rewrites that change a query's shape run here on the tree: (+) joins (OuterJoinPlanner),
+// ROWNUM limits, grouping sets, nested aggregates and hierarchies.
+class SqlitePrinter : public NlsSlots {
+public:
+    SqlitePrinter(const EmbeddedCatalog& catalog, Translation& out, bool switchesAllowed,
+                  const OracleTranslator::Context& context);
+
+    void printQuery(const Query& query);
+    void printBlock(const SyntaxParser::BlockCall& call);
+    void printSetRole(const std::vector<Token>& tokens);
+    void printPassThrough(const std::vector<Token>& tokens);
+
+    // NlsSlots
+    QString dateFormat() override;
+    QString dateLanguage() override;
+    QString numericCharacters() override;
+
+private:
+    struct Member {
+        QString text;
+        QString limit; // ROWNUM's limit, empty when the query has none
+    };
+    struct SelectList {
+        QString text;
+        std::shared_ptr<const ColumnList> columns;
+    };
+    // What a query block's expressions stand for in one of the rewrites: a grouping set leaves
+    // the expressions outside it NULL and GROUPING() constant; a query with nested aggregates
+    // reads its inner aggregates from a view.
+    struct Rewrite {
+        std::vector<Expr> nulled;   // grouping expressions outside the current set
+        std::vector<Expr> grouping; // every grouping expression of the query
+        QHash<const ExprNode*, QString> replaced;
+    };
+
+    int slotFor(Translation::Slot::Kind kind, const QString& name);
+    QString nlsSlot(const QString& name);
+    static QString slotText(int slot);
+
+    QString query(const QueryNode& node);
+    QString withClause(const std::vector<CommonTable>& tables);
+    Member member(const QueryNode::Member& node);
+    Member select(const SelectNode& node);
+    Member groupingSetsSelect(const SelectNode& node);
+    Member nestedAggregateSelect(const SelectNode& node);
+    Member hierarchicalSelect(const SelectNode& node);
+    QString selectBody(const SelectNode& node, const QString& groupByText, QString& limit,
+                       std::shared_ptr<const ColumnList>& columns);
+    SelectList selectList(const SelectNode& node, const std::vector<Source>& sources, bool keepStarOrder);
+    // selected: the columns of the query being ordered, for an item naming one by its alias.
+    QString orderBy(const std::vector<OrderItem>& items, const ColumnList* selected);
+    QString orderItem(const OrderItem& item, const ColumnList* selected);
+    FromItem fromEntry(const FromEntry& entry);
+    FromItem tableReference(const TableRef& ref);
+    std::vector<Condition> whereConditions(const Expr& where, QString& limit);
+    Condition conditionOf(Fragment fragment);
+    bool isRownumCondition(const ExprNode& node) const;
+    QString rownumLimit(const ExprNode& node, const QString& earlier);
+    void requireSameTypes(const std::shared_ptr<const ColumnList>& first,
+                          const std::shared_ptr<const ColumnList>& other);
+    static QString limited(const Member& member, bool alone);
+
+    Fragment expression(const Expr& node);
+    Fragment dispatch(const ExprNode& node);
+    Fragment logical(const ExprNode& node);
+    Fragment negation(const ExprNode& node);
+    Fragment compared(const ExprNode& node);
+    Fragment quantifiedComparison(const ExprNode& node);
+    Fragment nullTest(const ExprNode& node);
+    Fragment between(const ExprNode& node);
+    Fragment inList(const ExprNode& node);
+    Fragment like(const ExprNode& node);
+    Fragment concatenation(const ExprNode& node);
+    Fragment arithmetic(const ExprNode& node);
+    Fragment unaryMinus(const ExprNode& node);
+    Fragment unaryPlus(const ExprNode& node);
+    Fragment stringLiteral(const ExprNode& node);
+    Fragment bind(const ExprNode& node);
+    Fragment parenthesis(const ExprNode& node);
+    Fragment subquery(const ExprNode& node);
+    Fragment caseExpression(const ExprNode& node);
+    Fragment dateLiteral(const ExprNode& node);
+    Fragment rownum();
+    Fragment column(const ExprNode& node);
+    Fragment call(const ExprNode& node);
+    Fragment analytic(const ExprNode& node, const std::vector<Fragment>& args);
+    Fragment listagg(const ExprNode& node, const std::vector<Fragment>& args);
+    Fragment groupingCall(const ExprNode& node);
+    Fragment cast(const ExprNode& node);
+    QString windowText(const WindowSpec& spec);
+    std::vector<Fragment> arguments(const ExprNode& node);
+    Fragment routineCall(const EmbeddedCatalog::Routine& routine, const std::vector<Fragment>& args);
+    QString expandTemplate(const QString& sqlTemplate, const std::vector<Fragment>& args);
+    QString resolveColumn(const QString& table, const QString& name, Fragment& column) const;
+    void forbidOuter(const Fragment& fragment);
+
+    const EmbeddedCatalog& catalog_;
+    Translation& out_;
+    bool switchesAllowed_;
+    const OracleTranslator::Context& context_;
+    QHash<QString, int> slotIndex_;
+    TypeRules rules_{*this};
+    FunctionCalls functions_{rules_, *this};
+    // The FROM lists in scope, innermost last, for the types of columns and correlation.
+    std::vector<std::vector<Source>> scopes_;
+    // The WITH tables in scope, innermost last: name -> columns (nullptr when unknown).
+    std::vector<QHash<QString, std::shared_ptr<const ColumnList>>> commonTables_;
+    // The columns of the query printed last (nullptr when not known).
+    std::shared_ptr<const ColumnList> resultColumns_;
+    bool inSelectList_ = false;
+    bool aggregateSeen_ = false;
+    bool inAggregate_ = false;
+    int viewCount_ = 0;
+    const Rewrite* rewrite_ = nullptr;
+};
+
+} // namespace r208::db::oracle

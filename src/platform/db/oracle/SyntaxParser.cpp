@@ -1,0 +1,1086 @@
+#include "platform/db/oracle/SyntaxParser.h"
+
+#include "platform/core/DatabaseError.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
+namespace r208::db::oracle {
+
+namespace {
+
+[[noreturn]] void fail(int code, const QString& message) {
+    throw DatabaseError(QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(message), code);
+}
+
+[[noreturn]] void unimplemented(const QString& what) {
+    fail(3001, QStringLiteral("unimplemented feature: %1 in the embedded engine").arg(what));
+}
+
+std::shared_ptr<ExprNode> node(ExprNode::Kind kind, int position) {
+    auto made = std::make_shared<ExprNode>();
+    made->kind = kind;
+    made->position = position;
+    return made;
+}
+
+bool isComparisonOperator(const Token& token) {
+    static const char* const operators[] = {"=", "<>", "!=", "<", ">", "<=", ">="};
+    return std::any_of(std::begin(operators), std::end(operators),
+                       [&](const char* op) { return token.isSymbol(op); });
+}
+
+// Whether a token may follow a select-list item's alias: the next item or the list's end.
+bool endsSelectItem(const Token& token) {
+    return token.isSymbol(",") || token.isWord("FROM") || token.isWord("INTO") ||
+           token.kind == Token::Kind::End;
+}
+
+} // namespace
+
+SyntaxParser::SyntaxParser(const std::vector<Token>& tokens)
+    : tokens_(tokens) {}
+
+bool SyntaxParser::isReserved(const Token& token) {
+    static const QSet<QString> words = {
+        QStringLiteral("SELECT"),   QStringLiteral("FROM"),      QStringLiteral("WHERE"),
+        QStringLiteral("GROUP"),    QStringLiteral("HAVING"),    QStringLiteral("ORDER"),
+        QStringLiteral("UNION"),    QStringLiteral("INTERSECT"), QStringLiteral("MINUS"),
+        QStringLiteral("EXCEPT"),   QStringLiteral("ON"),        QStringLiteral("JOIN"),
+        QStringLiteral("LEFT"),     QStringLiteral("RIGHT"),     QStringLiteral("INNER"),
+        QStringLiteral("FULL"),     QStringLiteral("CROSS"),     QStringLiteral("OUTER"),
+        QStringLiteral("NATURAL"),  QStringLiteral("USING"),     QStringLiteral("CONNECT"),
+        QStringLiteral("START"),    QStringLiteral("AND"),       QStringLiteral("OR"),
+        QStringLiteral("NOT"),      QStringLiteral("THEN"),      QStringLiteral("ELSE"),
+        QStringLiteral("END"),      QStringLiteral("WHEN"),      QStringLiteral("AS"),
+        QStringLiteral("IS"),       QStringLiteral("IN"),        QStringLiteral("BETWEEN"),
+        QStringLiteral("LIKE"),     QStringLiteral("ESCAPE"),    QStringLiteral("BY"),
+        QStringLiteral("ASC"),      QStringLiteral("DESC"),      QStringLiteral("NULLS"),
+        QStringLiteral("FOR"),      QStringLiteral("INTO"),      QStringLiteral("VALUES"),
+        QStringLiteral("SET"),      QStringLiteral("CASE"),      QStringLiteral("NULL"),
+        QStringLiteral("DISTINCT"), QStringLiteral("ALL"),       QStringLiteral("EXISTS"),
+        QStringLiteral("PRIOR"),    QStringLiteral("UNIQUE"),    QStringLiteral("WITH"),
+        QStringLiteral("ANY"),      QStringLiteral("SOME"),      QStringLiteral("LEVEL"),
+    };
+    return token.kind == Token::Kind::Word && words.contains(token.upper);
+}
+
+// Oracle clauses and operators the embedded engine does not run, by the word that opens them.
+// Met where an alias or the end of a clause would be, such a word is refused as unimplemented
+// (ORA-03001 naming the feature) instead of being read as a name.
+QString SyntaxParser::unsupportedFeature(const Token& token) {
+    static const QHash<QString, QString> features = {
+        {QStringLiteral("KEEP"), QStringLiteral("KEEP (DENSE_RANK FIRST/LAST)")},
+        {QStringLiteral("PIVOT"), QStringLiteral("PIVOT")},
+        {QStringLiteral("UNPIVOT"), QStringLiteral("UNPIVOT")},
+        {QStringLiteral("MODEL"), QStringLiteral("MODEL")},
+        {QStringLiteral("MATCH_RECOGNIZE"), QStringLiteral("MATCH_RECOGNIZE")},
+        {QStringLiteral("FOR"), QStringLiteral("FOR UPDATE")},
+        {QStringLiteral("FETCH"), QStringLiteral("FETCH FIRST row limiting")},
+        {QStringLiteral("OFFSET"), QStringLiteral("OFFSET row limiting")},
+        {QStringLiteral("SAMPLE"), QStringLiteral("SAMPLE")},
+        {QStringLiteral("PARTITION"), QStringLiteral("partition-extended table names")},
+        {QStringLiteral("SUBPARTITION"), QStringLiteral("partition-extended table names")},
+        {QStringLiteral("VERSIONS"), QStringLiteral("flashback queries (VERSIONS)")},
+        {QStringLiteral("LATERAL"), QStringLiteral("LATERAL inline views")},
+        {QStringLiteral("APPLY"), QStringLiteral("CROSS/OUTER APPLY")},
+        {QStringLiteral("MULTISET"), QStringLiteral("MULTISET operators")},
+        {QStringLiteral("RETURNING"), QStringLiteral("RETURNING")},
+        {QStringLiteral("SEARCH"), QStringLiteral("SEARCH clause of recursive WITH")},
+        {QStringLiteral("CYCLE"), QStringLiteral("CYCLE clause of recursive WITH")},
+        {QStringLiteral("NEXTVAL"), QStringLiteral("sequences (NEXTVAL)")},
+        {QStringLiteral("CURRVAL"), QStringLiteral("sequences (CURRVAL)")},
+    };
+    if (token.kind != Token::Kind::Word) {
+        return {};
+    }
+    return features.value(token.upper);
+}
+
+// ---- tokens
+
+const Token& SyntaxParser::peek(size_t ahead) const {
+    return tokens_[std::min(pos_ + ahead, tokens_.size() - 1)];
+}
+
+const Token& SyntaxParser::take() {
+    const Token& token = tokens_[pos_];
+    if (pos_ + 1 < tokens_.size()) {
+        ++pos_;
+    }
+    return token;
+}
+
+bool SyntaxParser::acceptWord(const char* word) {
+    if (peek().isWord(word)) {
+        take();
+        return true;
+    }
+    return false;
+}
+
+bool SyntaxParser::acceptSymbol(const char* symbol) {
+    if (peek().isSymbol(symbol)) {
+        take();
+        return true;
+    }
+    return false;
+}
+
+void SyntaxParser::expectWord(const char* word) {
+    if (!acceptWord(word)) {
+        unexpected(905, QStringLiteral("missing keyword %1").arg(QLatin1String(word)));
+    }
+}
+
+void SyntaxParser::expectSymbol(const char* symbol) {
+    if (!acceptSymbol(symbol)) {
+        if (symbol[0] == ')') {
+            unexpected(907, QStringLiteral("missing right parenthesis"));
+        }
+        if (symbol[0] == '(') {
+            unexpected(906, QStringLiteral("missing left parenthesis"));
+        }
+        unexpected(936, QStringLiteral("missing expression"));
+    }
+}
+
+void SyntaxParser::unexpected(int code, const QString& what) {
+    if (peek().kind == Token::Kind::End) {
+        fail(921, QStringLiteral("unexpected end of SQL command"));
+    }
+    const QString feature = unsupportedFeature(peek());
+    if (!feature.isEmpty()) {
+        unimplemented(QStringLiteral("%1 (at position %2)").arg(feature).arg(peek().position + 1));
+    }
+    fail(code, QStringLiteral("%1 at position %2").arg(what).arg(peek().position + 1));
+}
+
+bool SyntaxParser::startsQuery(size_t ahead) const {
+    size_t i = ahead;
+    while (peek(i).isSymbol("(")) {
+        ++i;
+    }
+    return peek(i).isWord("SELECT") || peek(i).isWord("WITH");
+}
+
+bool SyntaxParser::atQuery() const {
+    return peek().isWord("SELECT") || peek().isWord("WITH") || (peek().isSymbol("(") && startsQuery(1));
+}
+
+bool SyntaxParser::isName(const Token& token) const {
+    return token.kind == Token::Kind::QuotedIdentifier ||
+           (token.kind == Token::Kind::Word && !isReserved(token));
+}
+
+NamePart SyntaxParser::namePart() {
+    const Token& token = take();
+    return {token.kind == Token::Kind::QuotedIdentifier ? token.text : token.upper,
+            token.kind == Token::Kind::QuotedIdentifier, token.position};
+}
+
+void SyntaxParser::enterNesting() {
+    if (++depth_ > 200) {
+        fail(1000, QStringLiteral("statement nested too deeply"));
+    }
+}
+
+// ---- statements
+
+Query SyntaxParser::statementQuery() {
+    Query result = query();
+    acceptSymbol(";");
+    if (peek().kind != Token::Kind::End) {
+        unexpected();
+    }
+    return result;
+}
+
+SyntaxParser::BlockCall SyntaxParser::block() {
+    expectWord("BEGIN");
+    if (!isName(peek())) {
+        unexpected(6550, QStringLiteral("PLS-00103: expected a procedure call"));
+    }
+    BlockCall call;
+    QStringList keys;
+    keys << namePart().key;
+    while (acceptSymbol(".")) {
+        if (!isName(peek())) {
+            unexpected(6550, QStringLiteral("PLS-00103: expected a name"));
+        }
+        keys << namePart().key;
+    }
+    call.name = keys.join(QLatin1Char('.'));
+    if (acceptSymbol("(")) {
+        if (!acceptSymbol(")")) {
+            call.arguments = expressionList();
+            expectSymbol(")");
+        }
+    }
+    expectSymbol(";");
+    expectWord("END");
+    acceptSymbol(";");
+    acceptSymbol("/");
+    if (peek().kind != Token::Kind::End) {
+        unexpected(6550, QStringLiteral("PLS-00103: a block may hold one procedure call only"));
+    }
+    return call;
+}
+
+// ---- queries
+
+Query SyntaxParser::query() {
+    enterNesting();
+    auto result = std::make_shared<QueryNode>();
+    result->position = peek().position;
+    if (peek().isWord("WITH")) {
+        result->with = withClause();
+    }
+    result->members.push_back(member());
+    for (;;) {
+        if (acceptWord("UNION")) {
+            result->operators.push_back(acceptWord("ALL") ? QStringLiteral(" UNION ALL ")
+                                                          : QStringLiteral(" UNION "));
+        } else if (acceptWord("INTERSECT")) {
+            result->operators.push_back(QStringLiteral(" INTERSECT "));
+        } else if (acceptWord("MINUS") || acceptWord("EXCEPT")) {
+            result->operators.push_back(QStringLiteral(" EXCEPT "));
+        } else {
+            break;
+        }
+        result->members.push_back(member());
+    }
+    if (acceptWord("ORDER")) {
+        result->orderSiblings = acceptWord("SIBLINGS");
+        expectWord("BY");
+        result->orderBy = orderItems();
+    }
+    leaveNesting();
+    return result;
+}
+
+std::vector<CommonTable> SyntaxParser::withClause() {
+    expectWord("WITH");
+    std::vector<CommonTable> tables;
+    do {
+        if (!isName(peek())) {
+            unexpected(903, QStringLiteral("invalid table name"));
+        }
+        CommonTable table;
+        table.name = namePart();
+        if (acceptSymbol("(")) {
+            table.hasColumns = true;
+            do {
+                if (!isName(peek())) {
+                    unexpected(904, QStringLiteral("invalid identifier"));
+                }
+                table.columns.push_back(namePart());
+            } while (acceptSymbol(","));
+            expectSymbol(")");
+        }
+        expectWord("AS");
+        expectSymbol("(");
+        table.query = query();
+        expectSymbol(")");
+        if (peek().isWord("SEARCH") || peek().isWord("CYCLE")) {
+            unexpected();
+        }
+        tables.push_back(std::move(table));
+    } while (acceptSymbol(","));
+    if (!peek().isWord("SELECT") && !peek().isSymbol("(")) {
+        unexpected(928, QStringLiteral("missing SELECT keyword"));
+    }
+    return tables;
+}
+
+QueryNode::Member SyntaxParser::member() {
+    QueryNode::Member result;
+    if (acceptSymbol("(")) {
+        result.parenthesised = query();
+        expectSymbol(")");
+        return result;
+    }
+    if (!peek().isWord("SELECT")) {
+        unexpected(928, QStringLiteral("missing SELECT keyword"));
+    }
+    result.select = select();
+    return result;
+}
+
+std::shared_ptr<const SelectNode> SyntaxParser::select() {
+    auto result = std::make_shared<SelectNode>();
+    result->position = peek().position;
+    expectWord("SELECT");
+    result->distinct = acceptWord("DISTINCT") || acceptWord("UNIQUE");
+    if (!result->distinct) {
+        acceptWord("ALL");
+    }
+    result->items = selectList();
+    if (!peek().isWord("FROM")) {
+        unexpected(923, QStringLiteral("FROM keyword not found where expected"));
+    }
+    take();
+    result->from = fromList();
+    if (acceptWord("WHERE")) {
+        result->where = expression();
+    }
+    hierarchicalClause(*result);
+    if (acceptWord("GROUP")) {
+        expectWord("BY");
+        result->grouped = true;
+        result->groupBy = groupByList();
+    }
+    if (acceptWord("HAVING")) {
+        result->having = expression();
+    }
+    if (!result->connectBy) {
+        hierarchicalClause(*result);
+    }
+    return result;
+}
+
+void SyntaxParser::hierarchicalClause(SelectNode& select) {
+    if (acceptWord("START")) {
+        expectWord("WITH");
+        select.startWith = expression();
+    }
+    if (acceptWord("CONNECT")) {
+        expectWord("BY");
+        select.noCycle = acceptWord("NOCYCLE");
+        select.connectBy = expression();
+        if (!select.startWith && acceptWord("START")) {
+            expectWord("WITH");
+            select.startWith = expression();
+        }
+    } else if (select.startWith) {
+        unexpected(905, QStringLiteral("missing keyword CONNECT"));
+    }
+}
+
+std::vector<SelectItem> SyntaxParser::selectList() {
+    std::vector<SelectItem> items;
+    do {
+        items.push_back(selectItem());
+    } while (acceptSymbol(","));
+    return items;
+}
+
+SelectItem SyntaxParser::selectItem() {
+    SelectItem item;
+    item.position = peek().position;
+    if (acceptSymbol("*")) {
+        item.kind = SelectItem::Kind::Star;
+        return item;
+    }
+    if (isName(peek()) && peek(1).isSymbol(".") && peek(2).isSymbol("*")) {
+        item.kind = SelectItem::Kind::TableStar;
+        item.table = namePart();
+        take();
+        take();
+        return item;
+    }
+    item.expr = expression();
+    const bool explicitAlias = acceptWord("AS");
+    if (explicitAlias || isName(peek())) {
+        if (!isName(peek())) {
+            unexpected(923, QStringLiteral("FROM keyword not found where expected"));
+        }
+        if (!explicitAlias && !endsSelectItem(peek(1))) {
+            // Two names in a row: what follows the first is no alias but a clause.
+            if (!unsupportedFeature(peek()).isEmpty()) {
+                unexpected();
+            }
+            take();
+            unexpected(923, QStringLiteral("FROM keyword not found where expected"));
+        }
+        item.hasAlias = true;
+        item.alias = namePart();
+    }
+    return item;
+}
+
+std::vector<FromEntry> SyntaxParser::fromList() {
+    std::vector<FromEntry> entries;
+    do {
+        entries.push_back(fromEntry());
+    } while (acceptSymbol(","));
+    return entries;
+}
+
+FromEntry SyntaxParser::fromEntry() {
+    FromEntry entry;
+    entry.table = tableReference();
+    while (atJoin()) {
+        entry.joins.push_back(join());
+    }
+    return entry;
+}
+
+TableRef SyntaxParser::tableReference() {
+    TableRef ref;
+    ref.position = peek().position;
+    if (acceptSymbol("(")) {
+        ref.view = query();
+        expectSymbol(")");
+    } else {
+        if (!isName(peek())) {
+            unexpected(903, QStringLiteral("invalid table name"));
+        }
+        ref.name.push_back(namePart());
+        while (peek().isSymbol(".") && isName(peek(1))) {
+            take();
+            ref.name.push_back(namePart());
+        }
+        if (peek().isSymbol("@")) {
+            unimplemented(QStringLiteral("database links"));
+        }
+    }
+    ref.aliasAfterAs = acceptWord("AS");
+    if (isName(peek()) && !unsupportedFeature(peek()).isEmpty() &&
+        (peek(1).isSymbol("(") || isName(peek(1)))) {
+        unexpected();
+    }
+    if (isName(peek())) {
+        ref.hasAlias = true;
+        ref.alias = namePart();
+    } else if (ref.aliasAfterAs) {
+        unexpected(933, QStringLiteral("SQL command not properly ended"));
+    }
+    return ref;
+}
+
+bool SyntaxParser::atJoin() const {
+    const Token& token = peek();
+    return token.isWord("JOIN") || token.isWord("INNER") || token.isWord("CROSS") || token.isWord("LEFT") ||
+           token.isWord("RIGHT") || token.isWord("FULL") || token.isWord("NATURAL");
+}
+
+Join SyntaxParser::join() {
+    Join result;
+    result.position = peek().position;
+    result.natural = acceptWord("NATURAL");
+    if (acceptWord("JOIN")) {
+        result.type = Join::Type::Inner;
+    } else if (acceptWord("INNER")) {
+        expectWord("JOIN");
+    } else if (!result.natural && acceptWord("CROSS")) {
+        if (peek().isWord("APPLY")) {
+            unexpected();
+        }
+        expectWord("JOIN");
+        result.type = Join::Type::Cross;
+    } else if (peek().isWord("LEFT") || peek().isWord("RIGHT") || peek().isWord("FULL")) {
+        const QString side = take().upper;
+        result.type = side == QLatin1String("LEFT")    ? Join::Type::Left
+                      : side == QLatin1String("RIGHT") ? Join::Type::Right
+                                                       : Join::Type::Full;
+        acceptWord("OUTER");
+        expectWord("JOIN");
+    } else {
+        unexpected(905, QStringLiteral("missing keyword JOIN"));
+    }
+    result.table = tableReference();
+    if (result.natural || result.type == Join::Type::Cross) {
+        return result;
+    }
+    if (acceptWord("ON")) {
+        result.on = expression();
+    } else if (acceptWord("USING")) {
+        result.hasUsing = true;
+        expectSymbol("(");
+        do {
+            if (!isName(peek())) {
+                unexpected(904, QStringLiteral("invalid identifier"));
+            }
+            result.usingColumns.push_back(namePart());
+        } while (acceptSymbol(","));
+        expectSymbol(")");
+    } else {
+        unexpected(905, QStringLiteral("missing keyword ON"));
+    }
+    return result;
+}
+
+std::vector<GroupItem> SyntaxParser::groupByList() {
+    std::vector<GroupItem> items;
+    do {
+        items.push_back(groupItem(false));
+    } while (acceptSymbol(","));
+    return items;
+}
+
+GroupItem SyntaxParser::groupItem(bool insideSets) {
+    GroupItem item;
+    item.position = peek().position;
+    const auto nested = [&](GroupItem::Kind kind, bool sets) {
+        take();
+        expectSymbol("(");
+        item.kind = kind;
+        do {
+            item.items.push_back(groupItem(sets));
+        } while (acceptSymbol(","));
+        expectSymbol(")");
+        return item;
+    };
+    if (peek().isWord("ROLLUP") && peek(1).isSymbol("(")) {
+        return nested(GroupItem::Kind::Rollup, false);
+    }
+    if (peek().isWord("CUBE") && peek(1).isSymbol("(")) {
+        return nested(GroupItem::Kind::Cube, false);
+    }
+    if (!insideSets && peek().isWord("GROUPING") && peek(1).isWord("SETS")) {
+        take();
+        return nested(GroupItem::Kind::Sets, true);
+    }
+    if (peek().isSymbol("(") && peek(1).isSymbol(")")) {
+        take();
+        take();
+        item.kind = GroupItem::Kind::Empty;
+        return item;
+    }
+    Expr expr = expression();
+    if (expr->kind == ExprNode::Kind::Parenthesis && expr->args.size() > 1) {
+        item.kind = GroupItem::Kind::Composite;
+        for (const Expr& part : expr->args) {
+            GroupItem element;
+            element.expr = part;
+            element.position = part->position;
+            item.items.push_back(std::move(element));
+        }
+        return item;
+    }
+    item.expr = std::move(expr);
+    return item;
+}
+
+std::vector<OrderItem> SyntaxParser::orderItems() {
+    std::vector<OrderItem> items;
+    do {
+        OrderItem item;
+        item.expr = expression();
+        if (!acceptWord("ASC")) {
+            item.descending = acceptWord("DESC");
+        }
+        if (acceptWord("NULLS")) {
+            if (acceptWord("FIRST")) {
+                item.nulls = OrderItem::Nulls::First;
+            } else {
+                expectWord("LAST");
+                item.nulls = OrderItem::Nulls::Last;
+            }
+        }
+        items.push_back(std::move(item));
+    } while (acceptSymbol(","));
+    return items;
+}
+
+// ---- expressions
+
+Expr SyntaxParser::expression() {
+    enterNesting();
+    Expr result = orLevel();
+    leaveNesting();
+    return result;
+}
+
+std::vector<Expr> SyntaxParser::expressionList() {
+    std::vector<Expr> items;
+    do {
+        items.push_back(expression());
+    } while (acceptSymbol(","));
+    return items;
+}
+
+Expr SyntaxParser::orLevel() {
+    Expr left = andLevel();
+    if (!peek().isWord("OR")) {
+        return left;
+    }
+    auto result = node(ExprNode::Kind::Or, left->position);
+    result->args.push_back(std::move(left));
+    while (acceptWord("OR")) {
+        result->args.push_back(andLevel());
+    }
+    return result;
+}
+
+Expr SyntaxParser::andLevel() {
+    Expr left = notLevel();
+    if (!peek().isWord("AND")) {
+        return left;
+    }
+    auto result = node(ExprNode::Kind::And, left->position);
+    result->args.push_back(std::move(left));
+    while (acceptWord("AND")) {
+        result->args.push_back(notLevel());
+    }
+    return result;
+}
+
+Expr SyntaxParser::notLevel() {
+    if (peek().isWord("NOT")) {
+        auto result = node(ExprNode::Kind::Not, take().position);
+        enterNesting();
+        result->args.push_back(notLevel());
+        leaveNesting();
+        return result;
+    }
+    return comparison();
+}
+
+Expr SyntaxParser::comparison() {
+    Expr left = additive();
+    for (;;) {
+        const int position = peek().position;
+        if (isComparisonOperator(peek())) {
+            QString op = take().text;
+            if (op == QLatin1String("!=")) {
+                op = QStringLiteral("<>");
+            }
+            if (peek().isWord("ANY") || peek().isWord("SOME") || peek().isWord("ALL")) {
+                left = quantified(std::move(left), op, position);
+                continue;
+            }
+            auto result = node(ExprNode::Kind::Compare, left->position);
+            result->text = op;
+            result->args = {std::move(left), additive()};
+            left = std::move(result);
+            continue;
+        }
+        if (acceptWord("IS")) {
+            auto result = node(ExprNode::Kind::IsNull, left->position);
+            result->negated = acceptWord("NOT");
+            expectWord("NULL");
+            result->args.push_back(std::move(left));
+            left = std::move(result);
+            continue;
+        }
+        bool negated = false;
+        if (peek().isWord("NOT") &&
+            (peek(1).isWord("BETWEEN") || peek(1).isWord("IN") || peek(1).isWord("LIKE"))) {
+            take();
+            negated = true;
+        }
+        if (acceptWord("BETWEEN")) {
+            auto result = node(ExprNode::Kind::Between, left->position);
+            result->negated = negated;
+            Expr low = additive();
+            expectWord("AND");
+            result->args = {std::move(left), std::move(low), additive()};
+            left = std::move(result);
+        } else if (acceptWord("IN")) {
+            auto result = node(ExprNode::Kind::In, left->position);
+            result->negated = negated;
+            result->args.push_back(std::move(left));
+            expectSymbol("(");
+            if (atQuery()) {
+                result->query = query();
+            } else {
+                for (Expr& item : expressionList()) {
+                    result->args.push_back(std::move(item));
+                }
+            }
+            expectSymbol(")");
+            left = std::move(result);
+        } else if (acceptWord("LIKE")) {
+            auto result = node(ExprNode::Kind::Like, left->position);
+            result->negated = negated;
+            result->args = {std::move(left), additive()};
+            if (acceptWord("ESCAPE")) {
+                result->args.push_back(additive());
+            }
+            left = std::move(result);
+        } else if (negated) {
+            unexpected();
+        } else {
+            return left;
+        }
+    }
+}
+
+Expr SyntaxParser::quantified(Expr left, const QString& op, int position) {
+    auto result = node(ExprNode::Kind::Quantified, position);
+    result->text = op;
+    result->quantifier = take().upper == QLatin1String("ALL") ? QStringLiteral("ALL") : QStringLiteral("ANY");
+    result->args.push_back(std::move(left));
+    expectSymbol("(");
+    if (atQuery()) {
+        result->query = query();
+    } else {
+        for (Expr& item : expressionList()) {
+            result->args.push_back(std::move(item));
+        }
+    }
+    expectSymbol(")");
+    return result;
+}
+
+Expr SyntaxParser::additive() {
+    Expr left = multiplicative();
+    for (;;) {
+        if (peek().isSymbol("||")) {
+            auto chain = node(ExprNode::Kind::Concat, left->position);
+            chain->args.push_back(std::move(left));
+            while (acceptSymbol("||")) {
+                chain->args.push_back(multiplicative());
+            }
+            left = std::move(chain);
+            continue;
+        }
+        if (peek().isSymbol("+") || peek().isSymbol("-")) {
+            auto result = node(ExprNode::Kind::Arithmetic, left->position);
+            result->text = take().text;
+            result->args = {std::move(left), multiplicative()};
+            left = std::move(result);
+            continue;
+        }
+        return left;
+    }
+}
+
+Expr SyntaxParser::multiplicative() {
+    Expr left = unary();
+    while (peek().isSymbol("*") || peek().isSymbol("/")) {
+        auto result = node(ExprNode::Kind::Arithmetic, left->position);
+        result->text = take().text;
+        result->args = {std::move(left), unary()};
+        left = std::move(result);
+    }
+    return left;
+}
+
+Expr SyntaxParser::unary() {
+    const auto prefixed = [&](ExprNode::Kind kind) {
+        auto result = node(kind, take().position);
+        enterNesting();
+        result->args.push_back(unary());
+        leaveNesting();
+        return result;
+    };
+    if (peek().isSymbol("-")) {
+        return prefixed(ExprNode::Kind::Negate);
+    }
+    if (peek().isSymbol("+")) {
+        return prefixed(ExprNode::Kind::UnaryPlus);
+    }
+    if (peek().isWord("PRIOR")) {
+        return prefixed(ExprNode::Kind::Prior);
+    }
+    if (peek().isWord("CONNECT_BY_ROOT")) {
+        return prefixed(ExprNode::Kind::ConnectByRoot);
+    }
+    return primary();
+}
+
+Expr SyntaxParser::primary() {
+    const Token& token = peek();
+    switch (token.kind) {
+    case Token::Kind::Number: {
+        auto result = node(ExprNode::Kind::Number, token.position);
+        result->text = take().text;
+        return result;
+    }
+    case Token::Kind::String: {
+        auto result = node(ExprNode::Kind::String, token.position);
+        result->text = take().text;
+        return result;
+    }
+    case Token::Kind::Bind: {
+        auto result = node(ExprNode::Kind::Bind, token.position);
+        result->text = take().text.toUpper();
+        return result;
+    }
+    case Token::Kind::Symbol:
+        if (token.isSymbol("(")) {
+            return parenthesised();
+        }
+        break;
+    case Token::Kind::Word:
+        if (token.isWord("NULL")) {
+            return node(ExprNode::Kind::Null, take().position);
+        }
+        if (token.isWord("CASE")) {
+            return caseExpression();
+        }
+        if (token.isWord("EXISTS")) {
+            auto result = node(ExprNode::Kind::Exists, take().position);
+            expectSymbol("(");
+            result->query = query();
+            expectSymbol(")");
+            return result;
+        }
+        if (token.isWord("LEVEL")) {
+            auto result = node(ExprNode::Kind::Level, take().position);
+            result->text = QStringLiteral("LEVEL");
+            return result;
+        }
+        if (!peek(1).isSymbol(".") && !peek(1).isSymbol("(")) {
+            if (token.isWord("SYSDATE")) {
+                return node(ExprNode::Kind::SysDate, take().position);
+            }
+            if (token.isWord("ROWNUM")) {
+                return node(ExprNode::Kind::Rownum, take().position);
+            }
+            if (token.isWord("CONNECT_BY_ISLEAF") || token.isWord("CONNECT_BY_ISCYCLE")) {
+                auto result = node(ExprNode::Kind::Level, token.position);
+                result->text = take().upper;
+                return result;
+            }
+            if ((token.isWord("DATE") || token.isWord("TIMESTAMP") || token.isWord("INTERVAL")) &&
+                peek(1).kind == Token::Kind::String) {
+                auto result = node(ExprNode::Kind::DateLiteral, token.position);
+                result->typeName = take().upper;
+                result->text = take().text;
+                return result;
+            }
+        }
+        if (peek(1).isSymbol("(") && token.isWord("TRIM")) {
+            return trimCall();
+        }
+        if (peek(1).isSymbol("(") && token.isWord("EXTRACT")) {
+            return extractCall();
+        }
+        if (peek(1).isSymbol("(") && token.isWord("CAST")) {
+            return castCall();
+        }
+        if (!isReserved(token)) {
+            return nameOrCall();
+        }
+        break;
+    case Token::Kind::QuotedIdentifier:
+        return nameOrCall();
+    case Token::Kind::End:
+        break;
+    }
+    unexpected(936, QStringLiteral("missing expression"));
+}
+
+Expr SyntaxParser::parenthesised() {
+    const int position = peek().position;
+    expectSymbol("(");
+    if (atQuery()) {
+        auto result = node(ExprNode::Kind::Subquery, position);
+        result->query = query();
+        expectSymbol(")");
+        return result;
+    }
+    auto result = node(ExprNode::Kind::Parenthesis, position);
+    result->args = expressionList();
+    expectSymbol(")");
+    return result;
+}
+
+Expr SyntaxParser::caseExpression() {
+    auto result = node(ExprNode::Kind::Case, take().position);
+    if (!peek().isWord("WHEN")) {
+        result->hasSubject = true;
+        result->args.push_back(expression());
+    }
+    if (!peek().isWord("WHEN")) {
+        unexpected(905, QStringLiteral("missing keyword WHEN"));
+    }
+    while (acceptWord("WHEN")) {
+        result->args.push_back(expression());
+        expectWord("THEN");
+        result->args.push_back(expression());
+    }
+    if (acceptWord("ELSE")) {
+        result->hasElse = true;
+        result->args.push_back(expression());
+    }
+    expectWord("END");
+    return result;
+}
+
+Expr SyntaxParser::nameOrCall() {
+    auto result = node(ExprNode::Kind::Column, peek().position);
+    result->name.push_back(namePart());
+    while (peek().isSymbol(".") && isName(peek(1))) {
+        take();
+        result->name.push_back(namePart());
+    }
+    if (peek().isSymbol("(") && peek(1).isSymbol("+") && peek(2).isSymbol(")")) {
+        take();
+        take();
+        take();
+        result->outerMark = true;
+        return result;
+    }
+    if (!peek().isSymbol("(")) {
+        return result;
+    }
+    result->kind = ExprNode::Kind::Call;
+    return callRest(std::move(result));
+}
+
+Expr SyntaxParser::callRest(std::shared_ptr<ExprNode> call) {
+    expectSymbol("(");
+    if (!acceptSymbol(")")) {
+        if (call->name.size() == 1 && acceptSymbol("*")) {
+            call->star = true;
+        } else {
+            if (call->name.size() == 1) {
+                call->distinct = acceptWord("DISTINCT") || acceptWord("UNIQUE");
+                if (!call->distinct) {
+                    acceptWord("ALL");
+                }
+            }
+            call->args = expressionList();
+        }
+        expectSymbol(")");
+    }
+    if (peek().isWord("WITHIN") && peek(1).isWord("GROUP")) {
+        take();
+        take();
+        expectSymbol("(");
+        expectWord("ORDER");
+        expectWord("BY");
+        call->withinGroup = orderItems();
+        call->hasWithinGroup = true;
+        expectSymbol(")");
+    }
+    if (peek().isWord("KEEP") && peek(1).isSymbol("(")) {
+        unexpected();
+    }
+    if (peek().isWord("OVER") && peek(1).isSymbol("(")) {
+        take();
+        call->over = windowSpec();
+    }
+    return call;
+}
+
+std::shared_ptr<const WindowSpec> SyntaxParser::windowSpec() {
+    auto spec = std::make_shared<WindowSpec>();
+    expectSymbol("(");
+    if (acceptWord("PARTITION")) {
+        expectWord("BY");
+        spec->partition = expressionList();
+    }
+    if (acceptWord("ORDER")) {
+        expectWord("BY");
+        spec->order = orderItems();
+        if (peek().isWord("ROWS") || peek().isWord("RANGE")) {
+            spec->framed = true;
+            spec->rows = take().upper == QLatin1String("ROWS");
+            if (acceptWord("BETWEEN")) {
+                spec->between = true;
+                spec->start = frameBound();
+                expectWord("AND");
+                spec->end = frameBound();
+            } else {
+                spec->start = frameBound();
+                spec->end.kind = FrameBound::Kind::CurrentRow;
+            }
+        }
+    }
+    expectSymbol(")");
+    return spec;
+}
+
+FrameBound SyntaxParser::frameBound() {
+    FrameBound bound;
+    if (acceptWord("UNBOUNDED")) {
+        if (acceptWord("PRECEDING")) {
+            bound.kind = FrameBound::Kind::UnboundedPreceding;
+        } else {
+            expectWord("FOLLOWING");
+            bound.kind = FrameBound::Kind::UnboundedFollowing;
+        }
+        return bound;
+    }
+    if (acceptWord("CURRENT")) {
+        expectWord("ROW");
+        bound.kind = FrameBound::Kind::CurrentRow;
+        return bound;
+    }
+    bound.offset = additive();
+    if (acceptWord("PRECEDING")) {
+        bound.kind = FrameBound::Kind::Preceding;
+    } else {
+        expectWord("FOLLOWING");
+        bound.kind = FrameBound::Kind::Following;
+    }
+    return bound;
+}
+
+// TRIM([LEADING | TRAILING | BOTH] [set] FROM text) or TRIM(text)
+Expr SyntaxParser::trimCall() {
+    auto result = node(ExprNode::Kind::Trim, take().position);
+    expectSymbol("(");
+    const bool side = peek().isWord("LEADING") || peek().isWord("TRAILING") || peek().isWord("BOTH");
+    if (side) {
+        result->trimSide = peek().isWord("LEADING") ? 1 : (peek().isWord("TRAILING") ? 2 : 0);
+        take();
+    }
+    if (side && acceptWord("FROM")) {
+        result->args.push_back(expression());
+    } else {
+        Expr first = expression();
+        if (acceptWord("FROM")) {
+            result->args.push_back(expression());
+            result->args.push_back(std::move(first));
+        } else if (side) {
+            unexpected(30001, QStringLiteral("trim set should have only one character"));
+        } else {
+            result->args.push_back(std::move(first));
+        }
+    }
+    expectSymbol(")");
+    return result;
+}
+
+// EXTRACT(field FROM date)
+Expr SyntaxParser::extractCall() {
+    auto result = node(ExprNode::Kind::Extract, take().position);
+    expectSymbol("(");
+    if (peek().kind != Token::Kind::Word) {
+        unexpected(936, QStringLiteral("missing expression"));
+    }
+    result->text = take().upper;
+    expectWord("FROM");
+    result->args.push_back(expression());
+    expectSymbol(")");
+    return result;
+}
+
+// CAST(expr AS type[(precision[, scale])])
+Expr SyntaxParser::castCall() {
+    auto result = node(ExprNode::Kind::Cast, take().position);
+    expectSymbol("(");
+    result->args.push_back(expression());
+    expectWord("AS");
+    if (peek().kind != Token::Kind::Word) {
+        unexpected(902, QStringLiteral("invalid datatype"));
+    }
+    result->typeName = take().upper;
+    if (result->typeName == QLatin1String("DOUBLE") && acceptWord("PRECISION")) {
+        result->typeName = QStringLiteral("DOUBLE PRECISION");
+    }
+    if (acceptSymbol("(")) {
+        const auto integer = [&]() {
+            if (acceptSymbol("*")) {
+                return 38;
+            }
+            bool ok = false;
+            const int value = peek().text.toInt(&ok);
+            if (peek().kind != Token::Kind::Number || !ok) {
+                unexpected(1727, QStringLiteral("numeric precision specifier is out of range"));
+            }
+            take();
+            return value;
+        };
+        result->precision = integer();
+        if (acceptSymbol(",")) {
+            const bool negative = acceptSymbol("-");
+            result->scale = integer() * (negative ? -1 : 1);
+        }
+        acceptWord("CHAR");
+        acceptWord("BYTE");
+        expectSymbol(")");
+    }
+    expectSymbol(")");
+    return result;
+}
+
+} // namespace r208::db::oracle

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/db/oracle/SyntaxTree.h"
+#include "platform/db/oracle/Token.h"
+
+#include <vector>
+
+namespace r208::db::oracle {
+
+// Reads Oracle's query grammar from tokens into a syntax tree, the whole statement before any
+// of it is translated. A token the grammar does not place is ORA-00933/00923/00936 ... at its
+// position; a clause the grammar knows but the engine does not run (PIVOT, MODEL, FOR UPDATE,
+// KEEP ...) is ORA-03001 naming it, so nothing is ever read as something else (an unknown
+// clause as an alias).
+class SyntaxParser {
+public:
+    explicit SyntaxParser(const std::vector<Token>& tokens);
+
+    // A query that makes up the whole statement (an optional ";" may end it).
+    Query statementQuery();
+
+    // BEGIN name[(arguments)]; END;
+    struct BlockCall {
+        QString name; // dotted, upper case
+        std::vector<Expr> arguments;
+    };
+    BlockCall block();
+
+    bool atQuery() const;
+
+    static bool isReserved(const Token& token);
+    // The feature a word opens that the engine does not run, or empty.
+    static QString unsupportedFeature(const Token& token);
+
+private:
+    const Token& peek(size_t ahead = 0) const;
+    const Token& take();
+    bool acceptWord(const char* word);
+    bool acceptSymbol(const char* symbol);
+    void expectWord(const char* word);
+    void expectSymbol(const char* symbol);
+    [[noreturn]] void unexpected(int code = 933,
+                                 const QString& what = QStringLiteral("SQL command not properly ended"));
+    bool startsQuery(size_t ahead) const;
+    bool isName(const Token& token) const;
+    NamePart namePart();
+    void enterNesting();
+    void leaveNesting() { --depth_; }
+
+    Query query();
+    std::vector<CommonTable> withClause();
+    QueryNode::Member member();
+    std::shared_ptr<const SelectNode> select();
+    std::vector<SelectItem> selectList();
+    SelectItem selectItem();
+    std::vector<FromEntry> fromList();
+    FromEntry fromEntry();
+    TableRef tableReference();
+    bool atJoin() const;
+    Join join();
+    std::vector<GroupItem> groupByList();
+    GroupItem groupItem(bool insideSets);
+    void hierarchicalClause(SelectNode& select);
+    std::vector<OrderItem> orderItems();
+
+    Expr expression();
+    Expr orLevel();
+    Expr andLevel();
+    Expr notLevel();
+    Expr comparison();
+    Expr additive();
+    Expr multiplicative();
+    Expr unary();
+    Expr primary();
+    Expr parenthesised();
+    Expr caseExpression();
+    Expr nameOrCall();
+    Expr callRest(std::shared_ptr<ExprNode> call);
+    std::shared_ptr<const WindowSpec> windowSpec();
+    FrameBound frameBound();
+    Expr trimCall();
+    Expr extractCall();
+    Expr castCall();
+    Expr quantified(Expr left, const QString& op, int position);
+    std::vector<Expr> expressionList();
+
+    const std::vector<Token>& tokens_;
+    size_t pos_ = 0;
+    int depth_ = 0;
+};
+
+} // namespace r208::db::oracle
