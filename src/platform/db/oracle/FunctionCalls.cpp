@@ -47,7 +47,6 @@ bool isUnbuiltOracleFunction(const QString& name) {
         QStringLiteral("REGEXP_REPLACE"),
         QStringLiteral("REGEXP_INSTR"),
         QStringLiteral("REGEXP_COUNT"),
-        QStringLiteral("LISTAGG"),
         QStringLiteral("TO_TIMESTAMP"),
         QStringLiteral("TO_CLOB"),
         QStringLiteral("SYS_CONTEXT"),
@@ -58,11 +57,6 @@ bool isUnbuiltOracleFunction(const QString& name) {
         QStringLiteral("STDDEV"),
         QStringLiteral("VARIANCE"),
         QStringLiteral("MEDIAN"),
-        QStringLiteral("RANK"),
-        QStringLiteral("DENSE_RANK"),
-        QStringLiteral("ROW_NUMBER"),
-        QStringLiteral("LAG"),
-        QStringLiteral("LEAD"),
         QStringLiteral("NLS_UPPER"),
         QStringLiteral("NLS_LOWER"),
         QStringLiteral("NLS_INITCAP"),
@@ -92,18 +86,7 @@ bool isUnbuiltOracleFunction(const QString& name) {
         QStringLiteral("CORR"),
         QStringLiteral("COVAR_POP"),
         QStringLiteral("PERCENTILE_CONT"),
-        QStringLiteral("FIRST_VALUE"),
-        QStringLiteral("LAST_VALUE"),
-        QStringLiteral("NTILE"),
-        QStringLiteral("RATIO_TO_REPORT"),
-        QStringLiteral("CUME_DIST"),
-        QStringLiteral("PERCENT_RANK"),
         QStringLiteral("PERCENTILE_DISC"),
-        QStringLiteral("NTH_VALUE"),
-        QStringLiteral("ROLLUP"),
-        QStringLiteral("CUBE"),
-        QStringLiteral("GROUPING"),
-        QStringLiteral("GROUPING_ID"),
         QStringLiteral("GROUP_ID"),
         QStringLiteral("SYS_CONNECT_BY_PATH"),
         QStringLiteral("XMLAGG"),
@@ -172,6 +155,17 @@ Fragment FunctionCalls::call(const QString& name, const std::vector<Fragment>& a
         QStringLiteral("TO_NUMBER"), QStringLiteral("REMAINDER")};
     if (numericNames.contains(name)) {
         return numeric(name, args);
+    }
+    static const QSet<QString> analyticOnly = {
+        QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"),         QStringLiteral("DENSE_RANK"),
+        QStringLiteral("LAG"),        QStringLiteral("LEAD"),         QStringLiteral("FIRST_VALUE"),
+        QStringLiteral("LAST_VALUE"), QStringLiteral("NTILE"),        QStringLiteral("RATIO_TO_REPORT"),
+        QStringLiteral("CUME_DIST"),  QStringLiteral("PERCENT_RANK"), QStringLiteral("NTH_VALUE")};
+    if (analyticOnly.contains(name)) {
+        fail(30484, QStringLiteral("missing window specification for this function (%1)").arg(name));
+    }
+    if (name == QLatin1String("LISTAGG")) {
+        fail(2000, QStringLiteral("missing WITHIN keyword"));
     }
     if (isUnbuiltOracleFunction(name)) {
         fail(3001, QStringLiteral("unimplemented feature: %1 in the embedded engine").arg(name));

@@ -7,8 +7,10 @@
 #include "platform/db/oracle/SqliteFunction.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <sqlite3.h>
 #include <vector>
 
@@ -162,10 +164,115 @@ void like(sqlite3_context* context, int argc, sqlite3_value** argv) {
     sqlite3_result_int(context, likeMatches(pattern, codePoints(textOf(argv[1])), escape) ? 1 : 0);
 }
 
+// A text result of SQL holds at most 4,000 bytes (VARCHAR2's limit outside PL/SQL).
+constexpr qsizetype maximumTextBytes = 4000;
+
+bool tooLong(const QString& text) {
+    // Each UTF-16 unit is at most three UTF-8 bytes: only a long text needs counting.
+    return text.size() * 3 > maximumTextBytes && text.toUtf8().size() > maximumTextBytes;
+}
+
 void concat(sqlite3_context* context, int argc, sqlite3_value** argv) {
     QString text;
     for (int i = 0; i < argc; ++i) {
         text += textOf(argv[i]);
+    }
+    if (tooLong(text)) {
+        sqlite3_result_error(context, "ORA-01489: result of string concatenation is too long", -1);
+        return;
+    }
+    resultText(context, text);
+}
+
+// LISTAGG(value, separator) WITHIN GROUP (ORDER BY keys): r208_listagg(value, separator,
+// directions, key...), directions holding two letters per key: A or D, then F or L for where
+// NULLs go. The values are kept with their keys and sorted once at the end.
+struct ListaggState {
+    struct Entry {
+        QString value;
+        std::vector<Value> keys;
+    };
+    std::vector<Entry> entries;
+    QString separator;
+    QString directions;
+};
+
+int compareKeys(const Value& a, const Value& b) {
+    const bool numberA = a.kind() == Value::Kind::Integer || a.kind() == Value::Kind::Float;
+    const bool numberB = b.kind() == Value::Kind::Integer || b.kind() == Value::Kind::Float;
+    if (numberA && numberB) {
+        const double x = a.asFloat();
+        const double y = b.asFloat();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (numberA != numberB) {
+        return numberA ? -1 : 1;
+    }
+    return QString::compare(a.asText(), b.asText());
+}
+
+void listaggStep(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    auto** slot = static_cast<ListaggState**>(sqlite3_aggregate_context(context, sizeof(ListaggState*)));
+    if (!slot) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    if (!*slot) {
+        *slot = new ListaggState;
+        (*slot)->separator = textOf(argv[1]);
+        (*slot)->directions = textOf(argv[2]);
+    }
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        return;
+    }
+    ListaggState::Entry entry;
+    entry.value = textOf(argv[0]);
+    for (int i = 3; i < argc; ++i) {
+        entry.keys.push_back(OracleFunctions::fromSqlite(argv[i]));
+    }
+    (*slot)->entries.push_back(std::move(entry));
+}
+
+void listaggFinal(sqlite3_context* context) {
+    auto** slot = static_cast<ListaggState**>(sqlite3_aggregate_context(context, 0));
+    if (!slot || !*slot) {
+        sqlite3_result_null(context);
+        return;
+    }
+    std::unique_ptr<ListaggState> state(*slot);
+    *slot = nullptr;
+    const QString& directions = state->directions;
+    std::stable_sort(state->entries.begin(), state->entries.end(),
+                     [&](const ListaggState::Entry& a, const ListaggState::Entry& b) {
+                         for (size_t k = 0; k < a.keys.size() && k < b.keys.size(); ++k) {
+                             const qsizetype at = static_cast<qsizetype>(2 * k);
+                             const bool descending = directions.mid(at, 1) == QLatin1String("D");
+                             const bool nullsFirst = directions.mid(at + 1, 1) == QLatin1String("F");
+                             const bool nullA = a.keys[k].isNull();
+                             const bool nullB = b.keys[k].isNull();
+                             if (nullA || nullB) {
+                                 if (nullA == nullB) {
+                                     continue;
+                                 }
+                                 return nullA == nullsFirst;
+                             }
+                             const int order = compareKeys(a.keys[k], b.keys[k]);
+                             if (order != 0) {
+                                 return descending ? order > 0 : order < 0;
+                             }
+                         }
+                         return false;
+                     });
+    QString text;
+    for (size_t i = 0; i < state->entries.size(); ++i) {
+        if (i > 0) {
+            text += state->separator;
+        }
+        text += state->entries[i].value;
+        if (tooLong(text)) {
+            sqlite3_result_error(context, "ORA-01489: result of string concatenation is too long", -1);
+            return;
+        }
     }
     resultText(context, text);
 }
@@ -514,6 +621,8 @@ void OracleFunctions::install(sqlite3* db) {
                                    SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                    definition.function, nullptr, nullptr, nullptr);
     }
+    sqlite3_create_function_v2(db, "r208_listagg", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                               nullptr, nullptr, &listaggStep, &listaggFinal, nullptr);
     DateFunctions::install(db);
     NumberFunctions::install(db);
 }

@@ -1,0 +1,175 @@
+// Oracle's analytic functions and LISTAGG on the demonstration tables EMP and DEPT. Expected
+// rows are worked out by hand from the SQL Language Reference's rules (the default window is
+// the whole partition without ORDER BY and RANGE UNBOUNDED PRECEDING to the current row with
+// it, peers included; NULLs sort last ascending and first descending inside OVER too).
+
+#include "platform/db/scott_fixture.h"
+
+using namespace r208;
+using namespace r208::db;
+using namespace r208::db::testing;
+
+class OracleAnalyticTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+
+    static void addRowColumns() {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("rows");
+    }
+
+    void checkRows() {
+        QFETCH(QString, statement);
+        QFETCH(QString, rows);
+        ScottSession session(dir_.path());
+        QCOMPARE(session.rows(statement), rows);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        createScott(dir_.path());
+    }
+
+    void analytic_data() {
+        addRowColumns();
+        QTest::newRow("SUM OVER a partition keeps every row")
+            << "select empno, sum(sal) over (partition by deptno) from s.emp order by empno"
+            << "7369|10875;7499|9400;7521|9400;7566|10875;7654|9400;7698|9400;7782|8750;7788|10875;"
+               "7839|8750;7844|9400;7876|10875;7900|9400;7902|10875;7934|8750";
+        QTest::newRow("RANK DENSE_RANK ROW_NUMBER")
+            << "select ename, rank() over (partition by deptno order by sal desc) r, "
+               "dense_rank() over (partition by deptno order by sal desc) d, "
+               "row_number() over (partition by deptno order by sal desc, empno) n "
+               "from s.emp where deptno = 20 order by n"
+            << "SCOTT|1|1|1;FORD|1|1|2;JONES|3|2|3;ADAMS|4|3|4;SMITH|5|4|5";
+        QTest::newRow("default window with ORDER BY counts the peers")
+            << "select ename, sum(sal) over (order by sal) from s.emp where deptno = 30 order by sal, ename"
+            << "JAMES|950;MARTIN|3450;WARD|3450;TURNER|4950;ALLEN|6550;BLAKE|9400";
+        QTest::newRow("ROWS window")
+            << "select ename, sum(sal) over (order by sal, empno rows between 1 preceding and current row) "
+               "from s.emp where deptno = 30 order by sal, empno"
+            << "JAMES|950;WARD|2200;MARTIN|2500;TURNER|2750;ALLEN|3100;BLAKE|4450";
+        QTest::newRow("ROWS UNBOUNDED PRECEDING")
+            << "select count(*) over (order by empno rows unbounded preceding) from s.emp where deptno = 10 "
+               "order by empno"
+            << "1;2;3";
+        QTest::newRow("RANGE with an offset")
+            << "select ename, count(*) over (order by sal range between 300 preceding and 300 following) "
+               "from s.emp where deptno = 30 order by sal, ename"
+            << "JAMES|3;MARTIN|4;WARD|4;TURNER|4;ALLEN|2;BLAKE|1";
+        QTest::newRow("NULLs last ascending inside OVER")
+            << "select ename, row_number() over (order by comm, empno) n from s.emp where deptno = 30 order "
+               "by n"
+            << "TURNER|1;ALLEN|2;WARD|3;MARTIN|4;BLAKE|5;JAMES|6";
+        QTest::newRow("NULLs first descending inside OVER")
+            << "select ename, row_number() over (order by comm desc, empno) n from s.emp where deptno = 30 "
+               "order by n"
+            << "BLAKE|1;JAMES|2;MARTIN|3;WARD|4;ALLEN|5;TURNER|6";
+        QTest::newRow("NULLS LAST written on descending")
+            << "select ename, row_number() over (order by comm desc nulls last, empno) n from s.emp "
+               "where deptno = 30 order by n"
+            << "MARTIN|1;WARD|2;ALLEN|3;TURNER|4;BLAKE|5;JAMES|6";
+        QTest::newRow("LAG and LEAD with a default")
+            << "select ename, lag(sal) over (order by hiredate), lead(sal, 1, 0) over (order by hiredate) "
+               "from s.emp where deptno = 10 order by hiredate"
+            << "CLARK|~|5000;KING|2450|1300;MILLER|5000|0";
+        QTest::newRow("FIRST_VALUE and LAST_VALUE over the whole partition")
+            << "select deptno, first_value(ename) over (partition by deptno order by sal desc rows between "
+               "unbounded preceding and unbounded following), last_value(ename) over (partition by deptno "
+               "order by sal desc rows between unbounded preceding and unbounded following) from s.emp "
+               "where job = 'MANAGER' order by deptno"
+            << "10|CLARK|CLARK;20|JONES|JONES;30|BLAKE|BLAKE";
+        QTest::newRow("LAST_VALUE with the default window is the current row's last peer")
+            << "select ename, last_value(ename) over (order by sal) from s.emp where deptno = 10 order by sal"
+            << "MILLER|MILLER;CLARK|CLARK;KING|KING";
+        QTest::newRow("COUNT over everything") << "select distinct count(*) over () from s.emp"
+                                               << "14";
+        QTest::newRow("AVG over a partition") << "select distinct deptno, avg(sal) over (partition by "
+                                                 "deptno) from s.emp where deptno in (10, 30) "
+                                                 "order by deptno"
+                                              << "10|2916.66666666667;30|1566.66666666667";
+        QTest::newRow("an analytic function over an aggregate")
+            << "select deptno, sum(sal), rank() over (order by sum(sal) desc) from s.emp group by deptno "
+               "order by 3"
+            << "20|10875|1;30|9400|2;10|8750|3";
+        QTest::newRow("SUM of SUM over all groups")
+            << "select deptno, sum(sum(sal)) over () from s.emp group by deptno order by deptno"
+            << "10|29025;20|29025;30|29025";
+        QTest::newRow("top one per department through a view")
+            << "select ename, deptno from (select ename, deptno, row_number() over (partition by deptno "
+               "order by "
+               "sal desc, empno) rn from s.emp) where rn = 1 order by deptno"
+            << "KING|10;SCOTT|20;BLAKE|30";
+        QTest::newRow("NTILE") << "select ename, ntile(2) over (order by sal) from s.emp where deptno = 10 "
+                                  "order by sal"
+                               << "MILLER|1;CLARK|1;KING|2";
+        QTest::newRow("RATIO_TO_REPORT")
+            << "select ename, ratio_to_report(sal) over () * 8750 from s.emp where deptno = 10 order by sal"
+            << "MILLER|1300;CLARK|2450;KING|5000";
+        QTest::newRow("CUME_DIST and PERCENT_RANK")
+            << "select ename, cume_dist() over (order by sal) * 4, percent_rank() over (order by sal) * 3 "
+               "from s.emp where deptno = 20 and empno <> 7902 order by sal"
+            << "SMITH|1|0;ADAMS|2|1;JONES|3|2;SCOTT|4|3";
+    }
+    void analytic() { checkRows(); }
+
+    void listagg_data() {
+        addRowColumns();
+        QTest::newRow("ordered per group")
+            << "select deptno, listagg(ename, ',') within group (order by ename) from s.emp group by deptno "
+               "order by deptno"
+            << "10|CLARK,KING,MILLER;20|ADAMS,FORD,JONES,SCOTT,SMITH;30|ALLEN,BLAKE,JAMES,MARTIN,TURNER,WARD";
+        QTest::newRow("descending, ties by a second key")
+            << "select listagg(ename, '; ') within group (order by sal desc, ename) from s.emp where deptno "
+               "= 20"
+            << "FORD; SCOTT; JONES; ADAMS; SMITH";
+        QTest::newRow("NULL values are left out, NULL keys sort last")
+            << "select listagg(comm, '+') within group (order by comm) from s.emp where deptno = 30"
+            << "0+300+500+1400";
+        QTest::newRow("keys with NULLs first")
+            << "select listagg(ename, ',') within group (order by comm nulls first, ename) from s.emp "
+               "where deptno = 30"
+            << "BLAKE,JAMES,TURNER,ALLEN,WARD,MARTIN";
+        QTest::newRow("no separator") << "select listagg(job) within group (order by job) from s.emp where "
+                                         "deptno = 10"
+                                      << "CLERKMANAGERPRESIDENT";
+        QTest::newRow("dates in the session's format")
+            << "select listagg(hiredate, ' ') within group (order by hiredate) from s.emp where deptno = 10"
+            << "09-JUN-81 17-NOV-81 23-JAN-82";
+        QTest::newRow("only NULLs") << "select listagg(comm, ',') within group (order by comm) from s.emp "
+                                       "where deptno = 10"
+                                    << "~";
+    }
+    void listagg() { checkRows(); }
+
+    void refusals_data() {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<int>("code");
+        QTest::newRow("analytic function in WHERE")
+            << "select ename from s.emp where row_number() over (order by sal) = 1" << 30483;
+        QTest::newRow("ROW_NUMBER without ORDER BY") << "select row_number() over () from s.emp" << 30485;
+        QTest::newRow("RANK without OVER") << "select rank() from s.emp" << 30484;
+        QTest::newRow("LAG with a frame")
+            << "select lag(sal) over (order by sal rows unbounded preceding) from s.emp" << 30487;
+        QTest::newRow("RANGE offset over two keys") << "select sum(sal) over (order by sal, empno range "
+                                                       "between 1 preceding and current row) from s.emp"
+                                                    << 30486;
+        QTest::newRow("LISTAGG without WITHIN GROUP") << "select listagg(ename, ',') from s.emp" << 2000;
+        QTest::newRow("LISTAGG past 4,000 bytes")
+            << "select listagg(rpad(ename, 400, 'x'), ',') within group (order by empno) from s.emp" << 1489;
+        QTest::newRow("|| past 4,000 bytes")
+            << "select rpad('a', 3000, 'b') || rpad('c', 1001, 'd') from dual" << 1489;
+    }
+    void refusals() {
+        QFETCH(QString, statement);
+        QFETCH(int, code);
+        ScottSession session(dir_.path());
+        session.expectError(statement, code);
+    }
+};
+
+QTEST_GUILESS_MAIN(OracleAnalyticTest)
+#include "tst_oracleanalytic.moc"
