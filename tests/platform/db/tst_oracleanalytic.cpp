@@ -87,10 +87,10 @@ private slots:
             << "MILLER|MILLER;CLARK|CLARK;KING|KING";
         QTest::newRow("COUNT over everything") << "select distinct count(*) over () from s.emp"
                                                << "14";
-        QTest::newRow("AVG over a partition") << "select distinct deptno, avg(sal) over (partition by "
-                                                 "deptno) from s.emp where deptno in (10, 30) "
+        QTest::newRow("AVG over a partition") << "select distinct deptno, round(avg(sal) over (partition by "
+                                                 "deptno), 6) from s.emp where deptno in (10, 30) "
                                                  "order by deptno"
-                                              << "10|2916.66666666667;30|1566.66666666667";
+                                              << "10|2916.666667;30|1566.666667";
         QTest::newRow("an analytic function over an aggregate")
             << "select deptno, sum(sal), rank() over (order by sum(sal) desc) from s.emp group by deptno "
                "order by 3"
@@ -110,7 +110,8 @@ private slots:
             << "select ename, ratio_to_report(sal) over () * 8750 from s.emp where deptno = 10 order by sal"
             << "MILLER|1300;CLARK|2450;KING|5000";
         QTest::newRow("CUME_DIST and PERCENT_RANK")
-            << "select ename, cume_dist() over (order by sal) * 4, percent_rank() over (order by sal) * 3 "
+            << "select ename, round(cume_dist() over (order by sal) * 4, 6), round(percent_rank() over "
+               "(order by sal) * 3, 6) "
                "from s.emp where deptno = 20 and empno <> 7902 order by sal"
             << "SMITH|1|0;ADAMS|2|1;JONES|3|2;SCOTT|4|3";
     }

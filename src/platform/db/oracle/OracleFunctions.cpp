@@ -208,6 +208,12 @@ int compareKeys(const Value& a, const Value& b) {
     if (numberA != numberB) {
         return numberA ? -1 : 1;
     }
+    if (a.kind() == Value::Kind::Bytes && b.kind() == Value::Kind::Bytes) {
+        // r208_nkey's sort keys: bytes that sort as their numbers do.
+        const QByteArray x = a.asBytes();
+        const QByteArray y = b.asBytes();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
     return QString::compare(a.asText(), b.asText());
 }
 
