@@ -1552,7 +1552,7 @@ Fragment SqlitePrinter::listagg(const ExprNode& node, const std::vector<Fragment
             item.nulls == OrderItem::Nulls::Default ? item.descending : item.nulls == OrderItem::Nulls::First;
         directions += item.descending ? QLatin1Char('D') : QLatin1Char('A');
         directions += nullsFirst ? QLatin1Char('F') : QLatin1Char('L');
-        keys << TypeRules::orderKey(key);
+        keys << TypeRules::orderKey(key, nullptr);
     }
     list << quoteString(directions);
     list << keys;
