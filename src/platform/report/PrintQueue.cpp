@@ -43,12 +43,18 @@ bool PrintQueue::available() {
 }
 
 PrintQueue PrintQueue::find(const QString& name) {
-    const QByteArray wanted = name.toUtf8();
+    // "QUEUE/INSTANCE" names a user's saved set of options for that queue (lpoptions -p); the
+    // job goes to the queue.
+    const QString queueName = name.section(QLatin1Char('/'), 0, 0);
+    const QByteArray wanted = queueName.toUtf8();
+    const QByteArray instance = name.section(QLatin1Char('/'), 1).toUtf8();
     // Asks the server itself for this queue: a name it does not know gives none, never another.
     const std::unique_ptr<cups_dest_t, void (*)(cups_dest_t*)> dest(
-        cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.isEmpty() ? nullptr : wanted.constData(), nullptr),
+        cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.isEmpty() ? nullptr : wanted.constData(),
+                         instance.isEmpty() ? nullptr : instance.constData()),
         [](cups_dest_t* found) { cupsFreeDests(1, found); });
-    if (!dest || (!name.isEmpty() && QString::fromUtf8(dest->name).compare(name, Qt::CaseInsensitive) != 0)) {
+    if (!dest ||
+        (!name.isEmpty() && QString::fromUtf8(dest->name).compare(queueName, Qt::CaseInsensitive) != 0)) {
         throw IoError(missingQueueMessage(name));
     }
     const auto option = [&](const char* key) {

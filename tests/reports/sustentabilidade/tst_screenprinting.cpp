@@ -26,6 +26,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -117,6 +118,7 @@ private Q_SLOTS:
     void queueRemovedAfterTheDialogSendsNothing();
     void printerChosenLastIsProposedAgain();
     void jobRefusedWhilePrintingClaimsNothing();
+    void otherQueueChosenInTheDialogPrintsThere();
 
 private:
     void showScreenForAllCompanies();
@@ -397,6 +399,36 @@ void TestScreenPrinting::jobRefusedWhilePrintingClaimsNothing() {
     QCOMPARE(TestPrintServer::serverJobs(), jobsBefore);
     QVERIFY(stillShowing);
     QVERIFY2(!lastStatus.startsWith(QStringLiteral("Imprimindo")), qPrintable(lastStatus));
+}
+
+void TestScreenPrinting::otherQueueChosenInTheDialogPrintsThere() {
+    showScreenForAllCompanies();
+    const std::size_t printedBefore = TestPrintServer::printedJobs().size();
+    QString offered;
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto* dialog = qobject_cast<framework::PrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) {
+            return;
+        }
+        answer.stop();
+        auto* destination = dialog->findChild<QComboBox*>();
+        offered = destination->currentText();
+        destination->setCurrentIndex(destination->findText(TestPrintServer::otherQueue()));
+        dialog->findChildren<QSpinBox*>().last()->setValue(2); // copies
+        dialog->accept();
+    });
+    answer.start();
+    test::ModalMessageCatcher messages;
+    QTest::mouseClick(screen_->B_Imprime, Qt::LeftButton);
+    QCOMPARE(offered, TestPrintServer::defaultQueue());
+    QCOMPARE(messages.texts, QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(TestPrintServer::printedJobs().size(), printedBefore + 1, 20000);
+    const TestPrintServer::Job job = TestPrintServer::printedJobs().back();
+    QCOMPARE(job.queue, TestPrintServer::otherQueue());
+    QCOMPARE(job.title, QStringLiteral("Report"));
+    QCOMPARE(job.copies, 2);
 }
 
 QTEST_MAIN(TestScreenPrinting)
