@@ -33,6 +33,9 @@ public:
     // pixelsPerMicrometre: device pixels for one micrometre; origin: the paper's top-left
     // corner in device pixels.
     PageRenderer(const Document& document, double pixelsPerMicrometre, QPointF origin = {});
+    // The shaping cache keeps the address of the renderer's own measuring device.
+    PageRenderer(const PageRenderer&) = delete;
+    PageRenderer& operator=(const PageRenderer&) = delete;
 
     // The scale that shows the paper at its real size on a device of that resolution.
     static double scaleFor(double deviceDpi) { return deviceDpi / micrometresPerInch; }
