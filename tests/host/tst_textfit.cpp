@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTest>
@@ -227,15 +228,20 @@ void checkWindow(QWidget* window, const QString& name) {
              qPrintable(name + QStringLiteral(":\n  ") + check.problems.join(u"\n  ")));
 }
 
-// Runs scenario as soon as a modal window of type W is shown, then closes it.
+// Runs scenario as soon as a modal window of type W is shown, then closes it, whether the
+// scenario passed or not, so that a failure never leaves the test waiting on a modal loop.
 template <typename W> void whenShown(const std::function<void(W*)>& scenario, bool& ran) {
     QTimer::singleShot(0, [scenario, &ran] {
+        const auto closeAtTheEnd = qScopeGuard([] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                modal->close();
+            }
+        });
         W* window = nullptr;
         QTRY_VERIFY((window = qobject_cast<W*>(QApplication::activeModalWidget())) != nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         ran = true;
         scenario(window);
-        window->close();
     });
 }
 
