@@ -155,6 +155,12 @@ private slots:
                                                                    << "0";
         QTest::newRow("columns add exactly") << "select sum(amount), 19.99 + 0.01 from s.money where id < 3"
                                              << "20|20";
+        QTest::newRow("a whole result is the whole number")
+            << "select 0.5 + 0.5 from dual union select 1 from dual union select 2.5 * 0.4 from dual"
+            << "1";
+        QTest::newRow("a product past a double's digits")
+            << "select 0.123456789 * 0.123456789, 99999999.99 * 99999999.99 from dual"
+            << "0.015241578750190521|9999999998000000.0001";
         QTest::newRow("a product of decimals") << "select amount * amount from s.money where id = 1"
                                                << "399.6001";
         QTest::newRow("text operands read as numbers") << "select '0.1' + 0.2, '1' / 3 * 3 from dual"
@@ -200,6 +206,11 @@ private slots:
             << "select id, n / 3 q from s.v where n is not null order by q desc"
             << "4|1;2|0.6666666666666666666666666666666666666667;3|0.5;1|0."
                "3333333333333333333333333333333333333333";
+        QTest::newRow("ORDER BY the position of an average")
+            << "select g, avg(n) from (select 1 g, 1 n from dual union all select 1, 2 from dual union all "
+               "select 2, 2.5 from dual union all select 3, 1 from dual union all select 3, 1 from dual "
+               "union all select 3, 2 from dual) group by g order by 2 desc"
+            << "2|2.5;1|1.5;3|1.33333333333333333333333333333333333333";
         QTest::newRow("ORDER BY a quotient of an inline view")
             << "select id, q from (select id, n / 3 q from s.v) where q is not null order by q"
             << "1|0.3333333333333333333333333333333333333333;3|0.5;2|0."

@@ -383,7 +383,58 @@ void rownumLimit(sqlite3_context* context, int argc, sqlite3_value** argv) {
     });
 }
 
-// a + b, a - b and a * b of two NUMBERs: whole numbers natively while they fit 64 bits.
+// A whole number, or a double of at most 15 digits and places, as units of its places: what
+// most columns hold, worked on in 128 bits.
+struct Scaled {
+    Int128 units = 0;
+    int places = 0;
+};
+
+bool scaledOf(sqlite3_value* value, Scaled& scaled) {
+    if (isInteger(value)) {
+        scaled = {sqlite3_value_int64(value), 0};
+        return true;
+    }
+    qint64 whole = 0;
+    int places = 0;
+    if (sqlite3_value_type(value) == SQLITE_FLOAT &&
+        OracleDecimal::smallParts(sqlite3_value_double(value), whole, places)) {
+        scaled = {whole, places};
+        return true;
+    }
+    return false;
+}
+
+Int128 tenTo(int power);
+
+// The same units at more places (at most 15 more, which 128 bits hold for any 64-bit units).
+Int128 unitsAtPlaces(const Scaled& scaled, int places) {
+    return scaled.units * tenTo(places - scaled.places);
+}
+
+constexpr double doublePowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+void resultScaled(sqlite3_context* context, Int128 units, int places) {
+    while (places > 0 && units % 10 == 0) {
+        units /= 10;
+        --places;
+    }
+    if (places == 0 && units >= INT64_MIN && units <= INT64_MAX) {
+        return sqlite3_result_int64(context, static_cast<qint64>(units));
+    }
+    const Int128 limit = 1000000000000000LL; // 15 digits, which a double gives back
+    if (units < limit && units > -limit && places <= 22) {
+        // Both operands exact, so the division rounds once, to the nearest double.
+        return sqlite3_result_double(context, static_cast<double>(units) / doublePowers[places]);
+    }
+    const bool negative = units < 0;
+    F::resultDecimal(context, OracleDecimal::fromParts(
+                                  negative, static_cast<UInt128>(negative ? -units : units), -places));
+}
+
+// a + b, a - b and a * b of two NUMBERs: whole numbers natively while they fit 64 bits, the
+// usual doubles in 128-bit units.
 enum class Operation { Add, Subtract, Multiply };
 
 template <Operation operation> void arithmetic(sqlite3_context* context, int, sqlite3_value** argv) {
@@ -400,6 +451,19 @@ template <Operation operation> void arithmetic(sqlite3_context* context, int, sq
         if (!overflow) {
             return sqlite3_result_int64(context, result);
         }
+    }
+    Scaled x;
+    Scaled y;
+    if (scaledOf(argv[0], x) && scaledOf(argv[1], y)) {
+        if (operation == Operation::Multiply) {
+            return F::guarded(context,
+                              [&] { resultScaled(context, x.units * y.units, x.places + y.places); });
+        }
+        const int places = std::max(x.places, y.places);
+        const Int128 a = unitsAtPlaces(x, places);
+        const Int128 b = unitsAtPlaces(y, places);
+        return F::guarded(
+            context, [&] { resultScaled(context, operation == Operation::Add ? a + b : a - b, places); });
     }
     F::guarded(context, [&] {
         const OracleDecimal a = decimalArgument(argv[0], {});
@@ -428,6 +492,14 @@ void compareNumbers(sqlite3_context* context, int, sqlite3_value** argv) {
     if (isInteger(argv[0]) && isInteger(argv[1])) {
         const qint64 a = sqlite3_value_int64(argv[0]);
         const qint64 b = sqlite3_value_int64(argv[1]);
+        return sqlite3_result_int(context, a < b ? -1 : (a > b ? 1 : 0));
+    }
+    Scaled x;
+    Scaled y;
+    if (scaledOf(argv[0], x) && scaledOf(argv[1], y)) {
+        const int places = std::max(x.places, y.places);
+        const Int128 a = unitsAtPlaces(x, places);
+        const Int128 b = unitsAtPlaces(y, places);
         return sqlite3_result_int(context, a < b ? -1 : (a > b ? 1 : 0));
     }
     F::guarded(context, [&] {
@@ -484,14 +556,11 @@ Int128 tenTo(int power) {
     return powers[static_cast<size_t>(power)];
 }
 
-constexpr double doublePowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
 // A double as whole units of the places the sum already counts in, when that is exact: one
 // multiplication and one check for a column of fixed places.
 bool unitsAt(double value, int places, qint64& whole) {
-    const double scaled = std::nearbyint(value * doublePowersOfTen[places]);
-    if (std::fabs(scaled) < 1e15 && scaled / doublePowersOfTen[places] == value) {
+    const double scaled = std::nearbyint(value * doublePowers[places]);
+    if (std::fabs(scaled) < 1e15 && scaled / doublePowers[places] == value) {
         whole = static_cast<qint64>(scaled);
         return true;
     }

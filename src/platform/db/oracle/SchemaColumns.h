@@ -13,7 +13,8 @@ struct ColumnInfo {
     QString name; // upper case as stored
     SqlType type = SqlType::Unknown;
     bool notNull = false;
-    bool decimal = false; // a select-list NUMBER that may come as OracleDecimal's bytes
+    bool decimal = false;     // a select-list NUMBER that may come as OracleDecimal's bytes
+    QString decimalText = {}; // its SQLite text, when decimal
 };
 
 using ColumnList = std::vector<ColumnInfo>;

@@ -577,8 +577,8 @@ SqlitePrinter::SelectList SqlitePrinter::selectList(const SelectNode& node,
             text += QStringLiteral(" AS ") + quoteIdentifier(name);
         }
         items << text;
-        columns->push_back(
-            {name, value.type == SqlType::Null ? SqlType::Unknown : value.type, false, value.decimal});
+        columns->push_back({name, value.type == SqlType::Null ? SqlType::Unknown : value.type, false,
+                            value.decimal, value.decimal ? value.text : QString()});
     }
     inSelectList_ = outerInSelectList;
     return {items.join(QStringLiteral(", ")), known ? columns : nullptr};

@@ -177,6 +177,15 @@ Fragment TypeRules::numberLiteral(const QString& text) {
 
 QString TypeRules::orderKey(const Fragment& key, const ColumnList* selectList) {
     bool decimal = key.decimal && (key.type == SqlType::Number || key.type == SqlType::Unknown);
+    bool isPosition = false;
+    const qsizetype position = key.shape == Fragment::Shape::Number ? key.text.toLongLong(&isPosition) : 0;
+    if (isPosition && selectList && position >= 1 && position <= static_cast<qsizetype>(selectList->size())) {
+        // ORDER BY n: the n-th item's own text, sorted by its key.
+        const ColumnInfo& column = (*selectList)[static_cast<size_t>(position - 1)];
+        if (column.decimal && !column.decimalText.isEmpty()) {
+            return QStringLiteral("r208_nkey(%1)").arg(column.decimalText);
+        }
+    }
     if (!decimal && selectList && key.shape == Fragment::Shape::Column && key.tables.isEmpty()) {
         decimal = std::any_of(selectList->begin(), selectList->end(), [&](const ColumnInfo& column) {
             return column.decimal && column.name == key.columnName && column.type != SqlType::Text &&
