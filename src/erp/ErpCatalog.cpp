@@ -45,6 +45,11 @@ Value companyCode(const Value& argument) {
                                 .arg(argument.asText()),
                             6502);
     }
+    // Beyond 64 bits the conversion would be undefined (1e300 came out as another company).
+    if (std::fabs(number) >= 9223372036854775808.0) {
+        throw DatabaseError(
+            QStringLiteral("ORA-01426: numeric overflow: the company code %1").arg(argument.asText()), 1426);
+    }
     return Value::integer(static_cast<qint64>(number));
 }
 

@@ -17,6 +17,11 @@ const QString productionLinesStatement =
     QStringLiteral("SELECT 0 SEL, ID_LINHA_PRODUCAO, DESCRICAO, CODIGO_EMPRESA, TIPO_PROCESSO, ATIVA "
                    "FROM TALIX_PCP.LINHA_PRODUCAO ORDER BY CODIGO_EMPRESA, ID_LINHA_PRODUCAO");
 
+QString alreadyShownMessage(const QString& lookUp) {
+    return QStringLiteral("%1: esta pesquisa já está aberta na tela; feche-a antes de chamá-la outra vez.")
+        .arg(lookUp);
+}
+
 } // namespace
 
 void HostLookUps::requireConnection() {
@@ -29,6 +34,9 @@ std::optional<QString> HostLookUps::producers() {
     requireConnection();
     if (!F_PesquisaGlobal7) {
         throw Error(QStringLiteral("The single-choice search dialog does not exist."));
+    }
+    if (F_PesquisaGlobal7->lookUpInProgress()) {
+        throw Error(alreadyShownMessage(QStringLiteral("R208_PesquisaProdutores")));
     }
     // Returns NOME; searches NOME with "Contendo"; lists by name.
     const QVariant value =
@@ -44,14 +52,24 @@ std::optional<QStringList> HostLookUps::productionLines() {
     if (!F_PesquisaGlobal7Report) {
         throw Error(QStringLiteral("The multi-choice search dialog does not exist."));
     }
-    TParametrosPesquisa& parameters = F_PesquisaGlobal7Report->parametrosPesquisa;
+    TF_PesquisaGlobal7Report* dialog = F_PesquisaGlobal7Report;
+    // Refused before any parameter is touched: they belong to the look-up on the screen.
+    if (dialog->lookUpInProgress()) {
+        throw Error(alreadyShownMessage(QStringLiteral("R208_PesquisaLinhas")));
+    }
+    TParametrosPesquisa& parameters = dialog->parametrosPesquisa;
     parameters.Sql = productionLinesStatement;
     parameters.utilizaMultiplasSelecao = true;
     parameters.nomeCampoAtivo = QStringLiteral("ATIVA");
     // Searches DESCRICAO; returns ID_LINHA_PRODUCAO, the first data column.
     parameters.DefaultField = 2;
-    F_PesquisaGlobal7Report->ResultField = 0;
-    return F_PesquisaGlobal7Report->Open();
+    dialog->ResultField = 0;
+    std::optional<QStringList> lines = dialog->Open();
+    // The dialog ends a failed look-up quietly, as a cancel; the host must tell the two apart.
+    if (const std::exception_ptr failure = dialog->lastOpenFailure()) {
+        std::rethrow_exception(failure);
+    }
+    return lines;
 }
 
 } // namespace r208::search

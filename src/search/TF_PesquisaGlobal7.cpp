@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -110,6 +111,7 @@ void TF_PesquisaGlobal7::releaseAfterLookUp() {
 
 QVariant TF_PesquisaGlobal7::Open(const QString& SQL, qint32 ResultField, qint32 DefaultField,
                                   qint32 DefaultOperator, pgStyle Style, const QString& OrderField) {
+    const QScopedValueRollback<bool> inProgress(lookUpInProgress_, true);
     const auto release = qScopeGuard([this] {
         if (releaseAfterOpen_) {
             deleteLater();

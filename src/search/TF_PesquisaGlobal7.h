@@ -48,6 +48,8 @@ public:
     // Cancels the look-up in progress; the dialog deletes itself once Open has returned
     // (LibExit while the host's look-up still shows it).
     void releaseAfterLookUp();
+    // True from Open's start to its return: a second Open would take the shown rows away.
+    bool lookUpInProgress() const noexcept { return lookUpInProgress_; }
 
     static SearchPredicate::Predicate Predicado(const QString& operador, const QString& valor);
 
@@ -85,6 +87,7 @@ private:
     PopupMenuKeys* keys_;
     SearchPanel* panel_;
     bool releaseAfterOpen_ = false;
+    bool lookUpInProgress_ = false;
 };
 
 // Module-wide reference set by the load-time block and cleared by LibExit.

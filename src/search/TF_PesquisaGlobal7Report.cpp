@@ -1,6 +1,7 @@
 #include "search/TF_PesquisaGlobal7Report.h"
 
 #include "platform/core/Abort.h"
+#include "platform/core/DatabaseError.h"
 #include "platform/core/Error.h"
 #include "platform/ui/EventGuard.h"
 #include "platform/ui/MessageBoxes.h"
@@ -210,11 +211,17 @@ void TF_PesquisaGlobal7Report::PreparaConsulta() {
 }
 
 std::optional<QStringList> TF_PesquisaGlobal7Report::Open() {
+    const QScopedValueRollback<bool> inProgress(lookUpInProgress_, true);
+    lastOpenFailure_ = nullptr;
     std::optional<QStringList> result;
     try {
         openSteps(result);
+    } catch (const Abort&) {
+        // A cancel ends the look-up like the Cancel button.
     } catch (...) {
-        // Any failure ends the look-up quietly with what had been made so far.
+        // Any failure ends the look-up quietly with what had been made so far; it is kept
+        // for the caller that asks.
+        lastOpenFailure_ = std::current_exception();
     }
     LimpaParametros();
     cdsMain.close();
@@ -461,7 +468,13 @@ bool TF_PesquisaGlobal7Report::answeredWithoutShowing(std::optional<QStringList>
     vAtualizandoCheck = false;
     chkAtivos->setChecked(true);
     chkInativos->setChecked(false);
-    runSearch();
+    try {
+        runSearch();
+    } catch (const DatabaseError&) {
+        // Rejected: the dialog shows, and its show step runs the search again and reports the
+        // error as for a statement of many rows (the grid left empty, the dialog open).
+        return false;
+    }
     if (cdsMain.recordCount() != 1) {
         return false;
     }

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <exception>
 #include <optional>
 
 class QCheckBox;
@@ -42,6 +43,11 @@ public:
     // Cancels the look-up in progress; the dialog deletes itself once Open has returned
     // (LibExit while the host's look-up still shows it).
     void releaseAfterLookUp();
+    // True from Open's start to its return: a second Open would take the shown rows away.
+    bool lookUpInProgress() const noexcept { return lookUpInProgress_; }
+    // The failure that ended the last Open quietly (a rejected statement, a null value...),
+    // or none; a cancel is no failure. For callers that must tell a failure from a cancel.
+    std::exception_ptr lastOpenFailure() const { return lastOpenFailure_; }
 
     static SearchPredicate::Predicate Predicado(const QString& operador, const QString& valor);
 
@@ -118,6 +124,8 @@ private:
     PopupMenuKeys* keys_;
     SearchPanel* panel_;
     bool releaseAfterOpen_ = false;
+    bool lookUpInProgress_ = false;
+    std::exception_ptr lastOpenFailure_;
     int activeEntry_ = -1;
     int selEntry_ = -1;
 };

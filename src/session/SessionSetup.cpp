@@ -1,6 +1,7 @@
 #include "session/SessionSetup.h"
 
 #include "platform/core/DatabaseError.h"
+#include "platform/db/PasswordMask.h"
 #include "platform/db/Query.h"
 
 namespace r208::session {
@@ -13,9 +14,7 @@ void runRoleStatement(db::Query& query, const QString& rolePassword) {
     try {
         query.execute();
     } catch (const DatabaseError& error) {
-        QString message = error.message();
-        message.replace(rolePassword, QStringLiteral("********"));
-        throw DatabaseError(message, error.oracleCode());
+        throw DatabaseError(db::PasswordMask::apply(error.message(), rolePassword), error.oracleCode());
     }
 }
 

@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <limits>
 
 namespace r208::session {
 
@@ -116,16 +117,30 @@ void TGlobal_Library::SetEmpresa(double codigo_empresa) {
 
 double TGlobal_Library::defaultCompany(const db::Connection& connection) {
     double company = 0;
-    if (!NumberFormat::parse(connection.params().value(ConnectionParameters::defaultCompanyName), company)) {
+    if (!NumberFormat::parse(connection.params().value(ConnectionParameters::defaultCompanyName), company) ||
+        !isCompanyCodeInRange(company)) {
         return 0;
     }
     return company;
+}
+
+bool TGlobal_Library::isCompanyCodeInRange(double company) {
+    // The current-company routine answers in 32 bits: a code beyond them would come back as
+    // another company (4294967297 as 1).
+    return company >= static_cast<double>(std::numeric_limits<qint32>::min()) &&
+           company <= static_cast<double>(std::numeric_limits<qint32>::max());
 }
 
 void TGlobal_Library::setCompany(db::Connection& connection, double company) {
     // A NaN would be bound as NULL and leave the session without a company, reported as done.
     if (!std::isfinite(company)) {
         throw Error(QStringLiteral("The company code %1 is not a number.").arg(company));
+    }
+    if (!isCompanyCodeInRange(company)) {
+        throw Error(QStringLiteral("O código de empresa %1 está fora do intervalo aceito (%2 a %3).")
+                        .arg(QString::number(company, 'g', 17))
+                        .arg(std::numeric_limits<qint32>::min())
+                        .arg(std::numeric_limits<qint32>::max()));
     }
     db::Query query(&connection);
     query.addLine(QStringLiteral("BEGIN TALIX.PKG_TALIX.SET_EMPRESA(:empresa); END;"));

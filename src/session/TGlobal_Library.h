@@ -34,11 +34,15 @@ public:
 
     // The session setup on a connection that has just opened.
     static void runSessionSetup(db::Connection& connection);
-    // "DEFAULT COMPANY" under the module's number format; empty or not a number gives 0.
+    // "DEFAULT COMPANY" under the module's number format; empty, not a number or out of the
+    // company codes' range gives 0.
     static double defaultCompany(const db::Connection& connection);
     // Runs the company statement through a temporary statement object; a company that is
-    // not a finite number is refused before anything runs.
+    // not a finite number, or lies outside the company codes' range, is refused before
+    // anything runs.
     static void setCompany(db::Connection& connection, double company);
+    // Company codes are 32-bit signed integers, as the current-company routine gives them.
+    static bool isCompanyCodeInRange(double company);
 
     // The module's primary connection through the module-wide reference; raises a
     // DatabaseError saying the module's connection is closed when the session data module

@@ -34,6 +34,8 @@ private Q_SLOTS:
     void reconnectRestoresTheDefaultCompany();
     void nonFiniteCompanyIsRefused_data();
     void nonFiniteCompanyIsRefused();
+    void companyOutsideTheCodesIsRefused_data();
+    void companyOutsideTheCodesIsRefused();
     void parametersWrittenToTheConnection();
     void serverTimeIsRead();
 
@@ -118,6 +120,8 @@ void TestEntryPoints::defaultCompany_data() {
     QTest::newRow("-Infinity") << "-Infinity" << 0;
     QTest::newRow("+INF") << "+INF" << 0;
     QTest::newRow("out of range") << "1e999" << 0;
+    QTest::newRow("beyond 32 bits") << "4294967297" << 0;
+    QTest::newRow("largest code") << "2147483647" << 2147483647;
 }
 
 void TestEntryPoints::defaultCompany() {
@@ -151,6 +155,32 @@ void TestEntryPoints::nonFiniteCompanyIsRefused() {
     ModuleEntryPoints::DBSyncXE(block(QStringLiteral("7")).constData());
     QVERIFY_THROWS_EXCEPTION(r208::Error, ModuleEntryPoints::SetEmpresa(company));
     QCOMPARE(SharedDatabaseRoutines::currentCompany(), 7);
+}
+
+void TestEntryPoints::companyOutsideTheCodesIsRefused_data() {
+    QTest::addColumn<double>("company");
+    QTest::newRow("2^32 + 1, company 1 in 32 bits") << 4294967297.0;
+    QTest::newRow("2^31") << 2147483648.0;
+    QTest::newRow("1e300") << 1e300;
+    QTest::newRow("-1e300") << -1e300;
+    QTest::newRow("below -2^31") << -2147483649.0;
+}
+
+void TestEntryPoints::companyOutsideTheCodesIsRefused() {
+    QFETCH(double, company);
+    ModuleEntryPoints::DBSyncXE(block(QStringLiteral("7")).constData());
+    try {
+        ModuleEntryPoints::SetEmpresa(company);
+        QFAIL("an out-of-range company code was taken");
+    } catch (const r208::Error& error) {
+        QVERIFY2(error.message().contains(QStringLiteral("fora do intervalo")), qPrintable(error.message()));
+    }
+    QCOMPARE(SharedDatabaseRoutines::currentCompany(), 7);
+    // The codes at the ends of the range are taken.
+    ModuleEntryPoints::SetEmpresa(2147483647.0);
+    QCOMPARE(SharedDatabaseRoutines::currentCompany(), 2147483647);
+    ModuleEntryPoints::SetEmpresa(-2147483648.0);
+    QCOMPARE(SharedDatabaseRoutines::currentCompany(), -2147483647 - 1);
 }
 
 void TestEntryPoints::parametersWrittenToTheConnection() {

@@ -2,6 +2,7 @@
 #include "erp/ErpDatabase.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLibrary>
 #include <QProcess>
@@ -32,6 +33,8 @@ private Q_SLOTS:
     void callsBeforeConnectingFailCleanly();
     void wrongPasswordsFailWithClearTextsAndTheModuleRecovers();
     void companyAndReconnect();
+    void productionLinesLookUpReportsAMissingSchema();
+    void aShortWrongPasswordLeavesTheErrorCodeWhole();
     void libExitTwiceAndCallsAfterIt();
 
 private:
@@ -162,6 +165,39 @@ void TestExports::companyAndReconnect() {
     QCOMPARE(SetEmpresa(std::numeric_limits<double>::infinity()), 3);
     QCOMPARE(SetEmpresa(1), 0);
     QCOMPARE(lastError(), QString());
+}
+
+void TestExports::productionLinesLookUpReportsAMissingSchema() {
+    const auto PesquisaLinhas = reinterpret_cast<LookUpFn>(library.resolve("R208_PesquisaLinhas"));
+    QVERIFY(PesquisaLinhas);
+    const QByteArray good = block(userPassword).toLatin1();
+    QDir database(folder.path());
+    for (const QString& file : database.entryList({QStringLiteral("TALIX_PCP.sqlite*")}, QDir::Files)) {
+        QVERIFY(database.rename(file, file + QStringLiteral(".fora")));
+    }
+    const int connected = DBSyncXE(nullptr, nullptr, good.constData());
+    const char* value = "unchanged";
+    const int status = connected == 0 ? PesquisaLinhas(&value) : -1;
+    const QString text = lastError();
+    for (const QString& file : database.entryList({QStringLiteral("TALIX_PCP.sqlite*.fora")}, QDir::Files)) {
+        QFile::remove(database.filePath(file.chopped(5)));
+        QVERIFY(database.rename(file, file.chopped(5)));
+    }
+    QCOMPARE(connected, 0);
+    // A database failure, with its text: not the 0 and null value of a user's Cancel.
+    QCOMPARE(status, 1);
+    QVERIFY(value == nullptr);
+    QVERIFY2(text.contains(QStringLiteral("ORA-")), qPrintable(text));
+    QCOMPARE(DBSyncXE(nullptr, nullptr, good.constData()), 0);
+}
+
+void TestExports::aShortWrongPasswordLeavesTheErrorCodeWhole() {
+    // The password "1" is no echo inside "ORA-01017": the code stays whole.
+    const QByteArray wrong = block(QStringLiteral("1")).toLatin1();
+    QCOMPARE(DBSyncXE(nullptr, nullptr, wrong.constData()), 1);
+    QVERIFY2(lastError().contains(QStringLiteral("ORA-01017")), qPrintable(lastError()));
+    const QByteArray good = block(userPassword).toLatin1();
+    QCOMPARE(DBSyncXE(nullptr, nullptr, good.constData()), 0);
 }
 
 void TestExports::libExitTwiceAndCallsAfterIt() {

@@ -2,6 +2,7 @@
 
 #include "platform/core/DatabaseError.h"
 #include "platform/db/EmbeddedEngine.h"
+#include "platform/db/PasswordMask.h"
 #include "platform/db/QtSqlEngine.h"
 
 namespace r208::db {
@@ -27,13 +28,7 @@ std::unique_ptr<Engine> Connection::createEngine(const QString& database) {
 }
 
 QString Connection::withoutPassword(const QString& message) const {
-    const QString password = params_.value(QStringLiteral("Password"));
-    if (password.isEmpty()) {
-        return message;
-    }
-    QString scrubbed = message;
-    scrubbed.replace(password, QStringLiteral("********"));
-    return scrubbed;
+    return PasswordMask::apply(message, params_.value(QStringLiteral("Password")));
 }
 
 template <typename F> auto Connection::guarded(F&& action) -> decltype(action()) {

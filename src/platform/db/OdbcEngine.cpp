@@ -4,10 +4,10 @@
 #include "platform/core/DateTimeValue.h"
 #include "platform/db/OdbcDiagnostics.h"
 #include "platform/db/OdbcResultReader.h"
+#include "platform/db/PasswordMask.h"
 #include "platform/db/SqlParameterScanner.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 
 #include <sql.h>
 #include <sqlext.h>
@@ -17,8 +17,6 @@
 namespace r208::db {
 
 namespace {
-
-const QString masked = QStringLiteral("********");
 
 // Qt's QODBC driver passes longer texts as long ones; so does this engine.
 constexpr qsizetype longestShortText = 254;
@@ -259,19 +257,11 @@ QString OdbcEngine::connectionString(const QString& database, const QString& use
 }
 
 QString OdbcEngine::dataSourceLabel(const QString& database) {
-    static const QRegularExpression passwordAttribute(
-        QStringLiteral("\\b(PWD|PASSWORD)\\s*=\\s*(\\{[^}]*\\}|[^;]*)"),
-        QRegularExpression::CaseInsensitiveOption);
-    QString label = database;
-    label.replace(passwordAttribute, QStringLiteral("\\1=") + masked);
-    return label;
+    return PasswordMask::maskAttributes(database);
 }
 
 QString OdbcEngine::withoutPassword(QString message) const {
-    if (!password_.isEmpty()) {
-        message.replace(password_, masked);
-    }
-    return message;
+    return PasswordMask::apply(message, password_);
 }
 
 void OdbcEngine::raise(short handleType, void* handle) const {

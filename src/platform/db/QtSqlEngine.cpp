@@ -4,6 +4,7 @@
 #include "platform/core/DatabaseError.h"
 #include "platform/core/DateTimeValue.h"
 #include "platform/db/OdbcEngine.h"
+#include "platform/db/PasswordMask.h"
 #include "platform/db/QtSqlColumnType.h"
 #include "platform/db/SqlParameterScanner.h"
 
@@ -23,8 +24,6 @@ namespace {
 
 QAtomicInt connectionCounter;
 
-const QString masked = QStringLiteral("********");
-
 int oracleCodeOf(const QSqlError& error) {
     static const QRegularExpression pattern(QStringLiteral("ORA-(\\d{5})"));
     const QRegularExpressionMatch match = pattern.match(error.text());
@@ -43,12 +42,7 @@ QString driverMessage(const QSqlError& error) {
 
 // The data source as a message may name it: a connection string loses its password attributes.
 QString dataSourceLabel(const QString& database) {
-    static const QRegularExpression passwordAttribute(
-        QStringLiteral("\\b(PWD|PASSWORD)\\s*=\\s*(\\{[^}]*\\}|[^;]*)"),
-        QRegularExpression::CaseInsensitiveOption);
-    QString label = database;
-    label.replace(passwordAttribute, QStringLiteral("\\1=") + masked);
-    return label;
+    return PasswordMask::maskAttributes(database);
 }
 
 Value deliver(const QVariant& raw, const Column& column) {
@@ -169,10 +163,7 @@ QString QtSqlEngine::missingDriverMessage() {
 }
 
 QString QtSqlEngine::withoutPassword(QString message) const {
-    if (!password_.isEmpty()) {
-        message.replace(password_, masked);
-    }
-    return message;
+    return PasswordMask::apply(message, password_);
 }
 
 void QtSqlEngine::raise(const QSqlError& error) const {

@@ -114,7 +114,8 @@ void TestConnection::passwordNeverInErrorText() {
         QVERIFY(!QString::fromUtf8(error.what()).contains(password));
     }
     try {
-        connection->select(QStringLiteral("select * from no_table_") + password, {});
+        // The password as a name of its own in the statement, echoed by the error.
+        connection->select(QStringLiteral("select * from \"") + password + QStringLiteral("\""), {});
         QFAIL("no error");
     } catch (const r208::DatabaseError& error) {
         QVERIFY2(!error.message().contains(password), qPrintable(error.message()));
