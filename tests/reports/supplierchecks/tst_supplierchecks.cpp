@@ -1,3 +1,4 @@
+#include "erp/DocumentNumber.h"
 #include "reports/supplierchecks/BrazilianState.h"
 #include "reports/supplierchecks/CarNumber.h"
 #include "reports/supplierchecks/SupplierChecks.h"
@@ -113,10 +114,10 @@ void SupplierChecksTest::documents() {
 
 // The revenue's published example and the same number with each check digit off by one.
 void SupplierChecksTest::alphanumericCnpjCheckDigits() {
-    QVERIFY(TaxDocument::isValidCnpj(u"12ABC34501DE35"));
-    QVERIFY(!TaxDocument::isValidCnpj(u"12ABC34501DE25"));
-    QVERIFY(!TaxDocument::isValidCnpj(u"12ABC34501DE34"));
-    QVERIFY(!TaxDocument::isValidCpf(u"1234567890A"));
+    QVERIFY(r208::erp::DocumentNumber::isValidCnpj(u"12ABC34501DE35"));
+    QVERIFY(!r208::erp::DocumentNumber::isValidCnpj(u"12ABC34501DE25"));
+    QVERIFY(!r208::erp::DocumentNumber::isValidCnpj(u"12ABC34501DE34"));
+    QVERIFY(!r208::erp::DocumentNumber::isValidCpf(u"1234567890A"));
 }
 
 void SupplierChecksTest::carNumbers_data() {
