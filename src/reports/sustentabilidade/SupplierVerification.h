@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/supplierchecks/RestrictionMatcher.h"
 #include "reports/supplierchecks/SupplierChecks.h"
 
 #include <QStringList>
@@ -13,7 +14,8 @@ class ClientDataSet;
 namespace r208::sustentabilidade {
 
 // The supplier checks over the report rows: every row's producer document, CAR, city and
-// state, in the rows' order. What an auditor reads in the workbook's "Verificação" sheet and
+// state, in the rows' order, and where restriction lists are given, whether the row's producer
+// or property is on one of them. What an auditor reads in the workbook's "Verificação" sheet and
 // in `r208 --check`.
 class SupplierVerification {
 public:
@@ -24,8 +26,14 @@ public:
         supplierchecks::SupplierChecks::Finding check;
     };
 
-    // Raises DatabaseError when the rows lack one of the report's columns.
-    static std::vector<Finding> findings(const db::ClientDataSet& rows);
+    // Raises DatabaseError when the rows lack one of the report's columns. A row's list findings
+    // follow its own; an entry dated after dataFinal (the report's final date) is marked so.
+    static std::vector<Finding> findings(const db::ClientDataSet& rows,
+                                         const supplierchecks::RestrictionMatcher* lists = nullptr,
+                                         double dataFinal = 0);
+    // "Consta na lista <Fonte>: <Motivo>, desde dd/mm/yyyy", without the parts the entry lacks.
+    static QString listFindingText(const supplierchecks::RestrictionList& list,
+                                   const supplierchecks::RestrictionList::Entry& entry, double dataFinal);
 
     // Column captions of a finding: row, producer, property, field, value, finding.
     static const QStringList& captions();

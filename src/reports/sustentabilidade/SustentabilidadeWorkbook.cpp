@@ -1,6 +1,7 @@
 #include "reports/sustentabilidade/SustentabilidadeWorkbook.h"
 
 #include "reports/sustentabilidade/SupplierVerification.h"
+#include "reports/sustentabilidade/SustentabilidadeSummary.h"
 #include "reports/sustentabilidade/WorkbookPackageCheck.h"
 
 #include "platform/core/DatabaseError.h"
@@ -363,6 +364,104 @@ void writeVerificationSheet(lxw_workbook* workbook, const Formats& formats,
     writer.finish();
 }
 
+// Cells of the "Resumo" sheet's month table, counted from 0.
+constexpr lxw_row_t summaryHeaderRow = 1;
+constexpr lxw_row_t summaryFirstMonthRow = 2;
+constexpr int categoryCount = 4; // the chart stacks the categories, not their total
+
+QString sheetRange(lxw_row_t firstRow, std::size_t column, lxw_row_t lastRow) {
+    return QStringLiteral("=Resumo!$%1$%2:$%1$%3")
+        .arg(columnLetter(column))
+        .arg(firstRow + 1)
+        .arg(lastRow + 1);
+}
+
+void addMonthChart(lxw_workbook* workbook, lxw_worksheet* sheet, std::size_t monthCount) {
+    if (monthCount == 0) {
+        return;
+    }
+    lxw_chart* chart = workbook_add_chart(workbook, LXW_CHART_COLUMN_STACKED);
+    const lxw_row_t lastRow = summaryFirstMonthRow + static_cast<lxw_row_t>(monthCount) - 1;
+    const QByteArray categories = sheetRange(summaryFirstMonthRow, 0, lastRow).toUtf8();
+    for (int category = 0; category < categoryCount; ++category) {
+        const std::size_t column = static_cast<std::size_t>(category) + 1;
+        const QByteArray values = sheetRange(summaryFirstMonthRow, column, lastRow).toUtf8();
+        lxw_chart_series* series = chart_add_series(chart, categories.constData(), values.constData());
+        const QByteArray name =
+            QStringLiteral("=Resumo!$%1$%2").arg(columnLetter(column)).arg(summaryHeaderRow + 1).toUtf8();
+        chart_series_set_name(series, name.constData());
+    }
+    chart_title_set_name(chart, "Cabeças abatidas por mês e categoria");
+    chart_axis_set_name(chart->x_axis, "Mês");
+    chart_axis_set_name(chart->y_axis, "Cabeças");
+    chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM);
+    lxw_chart_options options{};
+    options.x_scale = 1.6;
+    options.y_scale = 1.4;
+    check(worksheet_insert_chart_opt(sheet, summaryHeaderRow, 8, chart, &options));
+}
+
+void writeSummarySheet(lxw_workbook* workbook, const Formats& formats, const SustentabilidadeSummary& summary,
+                       const QString& title, const supplierchecks::RestrictionMatcher* lists) {
+    requireRoom(static_cast<qsizetype>(summary.months.size() + summary.findingsPerKind.size()) + 64,
+                QStringLiteral("Resumo"));
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Resumo");
+    const std::size_t columns = SustentabilidadeSummary::countCaptions.size() + 1;
+    SheetWriter writer(sheet, columns);
+    writer.text(0, 0, title, formats.title, false);
+    writer.text(summaryHeaderRow, 0, QStringLiteral("Mês"), formats.header);
+    for (std::size_t i = 0; i < SustentabilidadeSummary::countCaptions.size(); ++i) {
+        writer.text(summaryHeaderRow, i + 1, QString::fromUtf8(SustentabilidadeSummary::countCaptions[i]),
+                    formats.header);
+    }
+    lxw_row_t row = summaryFirstMonthRow;
+    for (const SustentabilidadeSummary::Month& month : summary.months) {
+        writer.text(row, 0, month.label);
+        for (std::size_t i = 0; i < month.counts.size(); ++i) {
+            writer.number(row, i + 1, month.counts[i], formats.count,
+                          QString::number(month.counts[i], 'f', 0).size());
+        }
+        ++row;
+    }
+    const lxw_row_t lastMonthRow = row - 1;
+    writer.text(row, 0, QStringLiteral("Total"), formats.total);
+    for (std::size_t i = 0; i < summary.totals.size(); ++i) {
+        const QString formula = summary.months.empty() ? QStringLiteral("=0")
+                                                       : QStringLiteral("=SUM(%1%2:%1%3)")
+                                                             .arg(columnLetter(i + 1))
+                                                             .arg(summaryFirstMonthRow + 1)
+                                                             .arg(lastMonthRow + 1);
+        writer.sum(row, i + 1, formula, summary.totals[i], formats.total);
+    }
+    row += 2;
+    writer.text(row, 0, QStringLiteral("Pecuaristas"), formats.header);
+    writer.number(row, 1, summary.suppliers, formats.count, QString::number(summary.suppliers).size());
+    row += 2;
+    writer.text(row++, 0, QStringLiteral("Constatações por tipo"), formats.header, false);
+    if (summary.findingsPerKind.empty()) {
+        writer.text(row++, 0, QStringLiteral("Nenhuma constatação"), nullptr, false);
+    }
+    for (const auto& [kind, count] : summary.findingsPerKind) {
+        writer.number(row, 0, count, formats.count, QString::number(count).size());
+        writer.text(row++, 1, kind, nullptr, false);
+    }
+    if (lists != nullptr && !lists->lists().empty()) {
+        ++row;
+        writer.text(row++, 0, QStringLiteral("Listas de restrição consultadas"), formats.header, false);
+        for (const supplierchecks::RestrictionList& list : lists->lists()) {
+            const auto entries = static_cast<double>(list.entries().size());
+            writer.number(row, 0, entries, formats.count, QString::number(entries, 'f', 0).size());
+            QString text = QStringLiteral("entradas de %1").arg(list.fileName());
+            if (!list.problems().empty()) {
+                text += QStringLiteral(" (%1 linhas ilegíveis deixadas de lado)").arg(list.problems().size());
+            }
+            writer.text(row++, 1, text, nullptr, false);
+        }
+    }
+    addMonthChart(workbook, sheet, summary.months.size());
+    writer.finish();
+}
+
 } // namespace
 
 SustentabilidadeWorkbook::SustentabilidadeWorkbook(const db::ClientDataSet& rows, double dataInicial,
@@ -396,12 +495,16 @@ void SustentabilidadeWorkbook::write(const QString& fileName) const {
 }
 
 void SustentabilidadeWorkbook::writeInto(const QString& temporaryName, const QString& fileName) const {
-    const std::vector<SupplierVerification::Finding> findings = SupplierVerification::findings(rows_);
+    const std::vector<SupplierVerification::Finding> findings =
+        SupplierVerification::findings(rows_, lists_, dataFinal_);
+    const SustentabilidadeSummary summary =
+        SustentabilidadeSummary::of(rows_, dataInicial_, dataFinal_, findings);
     WorkbookHandle workbook(temporaryName);
     const Formats formats(workbook.get());
-    writeReportSheet(workbook.get(), formats, rows_.rows(), titleLine(rows_, dataInicial_, dataFinal_),
-                     progress_);
+    const QString title = titleLine(rows_, dataInicial_, dataFinal_);
+    writeReportSheet(workbook.get(), formats, rows_.rows(), title, progress_);
     writeVerificationSheet(workbook.get(), formats, findings);
+    writeSummarySheet(workbook.get(), formats, summary, title, lists_);
     workbook.close(fileName);
     WorkbookPackageCheck::verify(temporaryName, fileName);
 }

@@ -8,6 +8,10 @@ namespace r208::db {
 class ClientDataSet;
 }
 
+namespace r208::supplierchecks {
+class RestrictionMatcher;
+}
+
 namespace r208::sustentabilidade {
 
 // The report as a workbook for auditors. Sheet "R208": a title line (company, production line
@@ -15,7 +19,10 @@ namespace r208::sustentabilidade {
 // report, one row per report row in the rows' order with typed cells (counts as numbers, the
 // slaughter date as a date cell, texts as texts), and a totals row of the five counts; the
 // header is frozen and carries an auto-filter. Sheet "Verificação": the supplier checks'
-// findings, or one line saying that there are none.
+// findings (with the restriction lists' findings when lists are given), or one line saying that
+// there are none. Sheet "Resumo": the heads of each category per month of the period with their
+// totals and a stacked column chart, the number of suppliers, the findings per kind and the lists
+// consulted.
 class SustentabilidadeWorkbook {
 public:
     // Sheet rows, counted from 1 as a spreadsheet shows them.
@@ -38,6 +45,9 @@ public:
     // throw (the user cancelled), and the write then stops.
     using ProgressHandler = std::function<void(int rowsWritten, int rowCount)>;
     void setProgressHandler(ProgressHandler handler) { progress_ = std::move(handler); }
+    // The restriction lists the rows' suppliers are looked up in; none by default. They must
+    // outlive write.
+    void setRestrictionLists(const supplierchecks::RestrictionMatcher* lists) { lists_ = lists; }
 
     // The sheet row that shows a report row (index from 0).
     static int sheetRow(int reportRow) { return firstDataSheetRow + reportRow; }
@@ -49,6 +59,7 @@ private:
     double dataInicial_;
     double dataFinal_;
     ProgressHandler progress_;
+    const supplierchecks::RestrictionMatcher* lists_ = nullptr;
 };
 
 } // namespace r208::sustentabilidade

@@ -227,7 +227,7 @@ void TestScreenWorkbook::printWritesTheCommandsWorkbook() {
              0);
     QCOMPARE(errors, QString());
     const WorkbookReader screenBook(fromScreen);
-    QCOMPARE(screenBook.sheetNames(), (QStringList{QStringLiteral("R208"), QStringLiteral("Verificação")}));
+    QCOMPARE(screenBook.sheetNames(), (QStringList{QStringLiteral("R208"), QStringLiteral("Verificação"), QStringLiteral("Resumo")}));
     QCOMPARE(screenBook.sheet(QStringLiteral("R208")).lastRow,
              screen_->data().cds_Relatorio.recordCount() + 3);
     QCOMPARE(describe(screenBook), describe(WorkbookReader(fromCommand)));

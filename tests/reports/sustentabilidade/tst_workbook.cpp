@@ -119,7 +119,7 @@ private:
 
 void WorkbookTest::sheetsTitleAndCaptions() {
     const WorkbookReader book = written({soundRow()}, file("a.xlsx"));
-    QCOMPARE(book.sheetNames(), (QStringList{"R208", "Verificação"}));
+    QCOMPARE(book.sheetNames(), (QStringList{"R208", "Verificação", "Resumo"}));
     const WorkbookReader::Sheet sheet = book.sheet(QStringLiteral("R208"));
     QCOMPARE(sheet.text("A1"),
              QStringLiteral("R208 - Empresa: 01 - FRIGORIFICO MODELO LTDA - Linha Produção: "

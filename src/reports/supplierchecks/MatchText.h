@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QStringView>
+
+#include <string>
+
+namespace r208::supplierchecks {
+
+// The forms in which a restriction list's texts and a report row's texts are compared.
+class MatchText {
+public:
+    // A CPF or CNPJ without its punctuation, in capitals; '*' stands where a list masks a digit.
+    static std::string document(QStringView text);
+    // A CAR in capitals without its dots and blanks.
+    static std::string car(QStringView text);
+    // A person's name without accents, in one letter case, with single blanks between words.
+    static std::string name(QStringView text);
+};
+
+} // namespace r208::supplierchecks
