@@ -6,6 +6,7 @@
 
 #include "platform/core/DateTimeValue.h"
 #include "platform/db/ClientDataSet.h"
+#include "reports/supplierchecks/RestrictionMatcher.h"
 #include "reports/sustentabilidade/SupplierVerification.h"
 #include "reports/sustentabilidade/SustentabilidadeWorkbook.h"
 
@@ -81,6 +82,11 @@ WorkbookReader written(const std::vector<ReportRow>& rows, const QString& fileNa
     return WorkbookReader(fileName);
 }
 
+// The cell of a column letter and a row.
+QString cell(char column, int row) {
+    return QStringLiteral("%1%2").arg(QLatin1Char(column)).arg(row);
+}
+
 QStringList rowTexts(const WorkbookReader::Sheet& sheet, int row, int columns) {
     QStringList texts;
     for (int column = 0; column < columns; ++column) {
@@ -111,6 +117,9 @@ private slots:
     void progressCountsTheRows();
     void aCancelStopsTheWriteAndKeepsTheOldFile();
     void isBuiltBesideTheTargetReadableByTheOwnerOnly();
+    void summaryMonthsAddUpTheReportSheet();
+    void summaryChartStacksTheFourCategories();
+    void listFindingsFollowTheRowsChecks();
 
 private:
     QString file(const char* name) const { return folder_.filePath(QString::fromLatin1(name)); }
@@ -339,6 +348,112 @@ void WorkbookTest::isBuiltBesideTheTargetReadableByTheOwnerOnly() {
     // Complete, it takes the permissions of any new file.
     QVERIFY(QFile::permissions(target) & QFileDevice::ReadOwner);
     QCOMPARE(WorkbookReader(target).sheet(QStringLiteral("R208")).lastRow, 603);
+}
+
+// Per month of the period, each category's heads in "Resumo" are the sums of the rows of that
+// month in "R208"; a month without rows shows zeros, and the totals row sums the months.
+void WorkbookTest::summaryMonthsAddUpTheReportSheet() {
+    ReportRow april = unknownPlaceRow();
+    april.date = date(30, 4, 2024, 23, 59);
+    ReportRow march = badDocumentRow();
+    march.date = date(31, 3, 2024);
+    db::ClientDataSet dataSet;
+    openReportRows(dataSet, {soundRow(), march, april, soundRow()});
+    const QString target = file("summary.xlsx");
+    SustentabilidadeWorkbook(dataSet, date(1, 3, 2024), date(15, 5, 2024)).write(target);
+    const WorkbookReader book(target);
+    const WorkbookReader::Sheet report = book.sheet(QStringLiteral("R208"));
+    const WorkbookReader::Sheet summary = book.sheet(QStringLiteral("Resumo"));
+    QCOMPARE(rowTexts(summary, 2, 6), (QStringList{"Mês", "Vaca", "Novilha", "Novilho", "Touro", "Total"}));
+    const QStringList months{"03/2024", "04/2024", "05/2024"};
+    for (int m = 0; m < months.size(); ++m) {
+        QCOMPARE(summary.text(cell('A', 3 + m)), months[m]);
+    }
+    // H..L of "R208" are Vaca, Novilha, Novilho, Touro, Total; B..F of "Resumo" the same.
+    for (int category = 0; category < 5; ++category) {
+        const char reportColumn = static_cast<char>('H' + category);
+        const char summaryColumn = static_cast<char>('B' + category);
+        double all = 0;
+        for (int m = 0; m < months.size(); ++m) {
+            double sum = 0;
+            for (int row = 3; row <= 6; ++row) {
+                const QDate day = DateTimeValue::toDate(report.at(cell('M', row)).number);
+                if (day.toString(QStringLiteral("MM/yyyy")) == months[m]) {
+                    sum += report.at(cell(reportColumn, row)).number;
+                }
+            }
+            QCOMPARE(summary.at(cell(summaryColumn, 3 + m)).number, sum);
+            all += sum;
+        }
+        QCOMPARE(summary.at(cell(summaryColumn, 6)).number, all);
+        QCOMPARE(summary.at(cell(summaryColumn, 6)).formula,
+                 QStringLiteral("SUM(%1:%2)").arg(cell(summaryColumn, 3), cell(summaryColumn, 5)));
+        QCOMPARE(all, report.at(cell(reportColumn, 7)).number); // the totals row of "R208"
+    }
+    QCOMPARE(summary.at("B5").number, 0.0); // May has no row
+    QCOMPARE(summary.text("A6"), QStringLiteral("Total"));
+    QCOMPARE(summary.text("A8"), QStringLiteral("Pecuaristas"));
+    QCOMPARE(summary.at("B8").number, 3.0); // the sound row's producer twice
+    QCOMPARE(summary.text("A10"), QStringLiteral("Constatações por tipo"));
+    // Two rows without CAR, city and state come first; then one of each kind.
+    QCOMPARE(summary.at("A11").number, 1.0);
+}
+
+void WorkbookTest::summaryChartStacksTheFourCategories() {
+    const WorkbookReader book = written({soundRow()}, file("chart.xlsx"));
+    const QByteArray chart = book.part(QStringLiteral("xl/charts/chart1.xml"));
+    QVERIFY(chart.contains("<c:grouping val=\"stacked\"/>"));
+    QCOMPARE(chart.count("<c:ser>"), 4);
+    QVERIFY(chart.contains("Resumo!$A$3:$A$3"));
+    QVERIFY(chart.contains("Resumo!$E$3:$E$3")); // Touro; the total is no part of the stack
+    QVERIFY(!chart.contains("Resumo!$F$3"));
+}
+
+// A supplier on a list gets one finding per entry it matches, after its row's own checks; an
+// entry dated after the report's final date says so.
+void WorkbookTest::listFindingsFollowTheRowsChecks() {
+    const QString listFile = file("lista.csv");
+    QFile list(listFile);
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write("CPF/CNPJ;CAR;Nome;Fonte;Motivo;Data\n"
+               "529.982.247-24;;;Embargos;Área embargada;10/01/2024\n"
+               "***.345.678-**;;joão da silva;Lista Suja;;08/03/2024\n"
+               ";GO-5208707-1B3C.5E7A.9D2F.4B6C.8E0A.1C3E.5F7B.9D2A;;Bloqueados;;\n");
+    list.close();
+    std::vector<supplierchecks::RestrictionList> lists;
+    lists.push_back(supplierchecks::RestrictionList::read(listFile));
+    const supplierchecks::RestrictionMatcher matcher(std::move(lists));
+    db::ClientDataSet dataSet;
+    openReportRows(dataSet, {soundRow(), badDocumentRow()});
+    const QString target = file("listed.xlsx");
+    SustentabilidadeWorkbook workbook(dataSet, date(5, 3, 2024), date(7, 3, 2024));
+    workbook.setRestrictionLists(&matcher);
+    workbook.write(target);
+    const WorkbookReader book(target);
+    const WorkbookReader::Sheet sheet = book.sheet(QStringLiteral("Verificação"));
+    QCOMPARE(rowTexts(sheet, 2, 6),
+             (QStringList{"3", "JOÃO DA SILVA", "FAZENDA BOA VISTA", "CPF/CNPJ", "012.345.678-90",
+                          "Consta na lista Lista Suja, desde 08/03/2024 (posterior ao "
+                          "período do relatório)"}));
+    QCOMPARE(sheet.text("F3"), QStringLiteral("CPF com dígitos verificadores inválidos"));
+    QCOMPARE(sheet.text("F4"), QStringLiteral("CAR de GO em propriedade de MT"));
+    QCOMPARE(rowTexts(sheet, 5, 6),
+             (QStringList{"4", "PEDRO <&> D'ÁVILA", "SÍTIO \"DAS ÁGUAS\"", "CPF/CNPJ", "529.982.247-24",
+                          "Consta na lista Embargos: Área embargada, desde 10/01/2024"}));
+    QCOMPARE(rowTexts(sheet, 6, 6), (QStringList{"4", "PEDRO <&> D'ÁVILA", "SÍTIO \"DAS ÁGUAS\"", "CAR",
+                                                 goianiaCar, "Consta na lista Bloqueados"}));
+    QCOMPARE(sheet.lastRow, 6);
+    const WorkbookReader::Sheet summary = book.sheet(QStringLiteral("Resumo"));
+    QStringList texts;
+    for (int row = 1; row <= 40; ++row) {
+        for (const char column : {'A', 'B'}) {
+            if (summary.has(cell(column, row))) {
+                texts << summary.text(cell(column, row));
+            }
+        }
+    }
+    QVERIFY2(texts.contains(QStringLiteral("Consta na lista Embargos")), qPrintable(texts.join(u'|')));
+    QVERIFY2(texts.contains(QStringLiteral("entradas de ") + listFile), qPrintable(texts.join(u'|')));
 }
 
 QTEST_GUILESS_MAIN(WorkbookTest)
