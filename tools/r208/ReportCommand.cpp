@@ -9,6 +9,7 @@
 #include "platform/core/DateTimeValue.h"
 #include "platform/core/Error.h"
 #include "platform/report/Image.h"
+#include "reports/supplierchecks/RestrictionMatcher.h"
 #include "reports/sustentabilidade/SupplierVerification.h"
 #include "reports/sustentabilidade/SustentabilidadeData.h"
 #include "reports/sustentabilidade/SustentabilidadeReport.h"
@@ -40,6 +41,7 @@ const QString archiveOption = QStringLiteral("archive");
 const QString workbookOption = QStringLiteral("xlsx");
 const QString checkOption = QStringLiteral("check");
 const QString brazilianCsvOption = QStringLiteral("csv-ptbr");
+const QString listOption = QStringLiteral("lista");
 const QString helpOption = QStringLiteral("help");
 
 double wholeNumber(const QCommandLineParser& parser, const QString& option) {
@@ -127,7 +129,7 @@ QString ReportCommand::helpText() {
     return QStringLiteral(
         "Usage: r208 --connection FILE --from dd/mm/yyyy --to dd/mm/yyyy [--company N] [--line N]\n"
         "            [--csv FILE|-] [--pdf FILE] [--archive FILE] [--xlsx FILE] [--check FILE|-]\n"
-        "            [--csv-ptbr]\n"
+        "            [--csv-ptbr] [--lista FILE ...]\n"
         "Writes the sustainability report (R208) without its screen.\n"
         "\n"
         "  --connection FILE   the connection text block, as the ERP hands it to the module:\n"
@@ -154,6 +156,9 @@ QString ReportCommand::helpText() {
         "  --csv-ptbr          grava --csv e --check para planilhas em português do Brasil:\n"
         "                      marca de ordem de bytes (BOM) no início, ';' entre os campos e\n"
         "                      vírgula decimal (a planilha --xlsx continua a mais indicada)\n"
+        "  --lista FILE        uma lista de restrição em CSV (CPF/CNPJ ou CAR, Nome, Fonte, Motivo,\n"
+        "                      Data); repetível. Quem consta numa lista entra em --check e na\n"
+        "                      folha \"Verificação\" de --xlsx\n"
         "  --help              shows this text\n"
         "\n"
         "Exit status: 0 done, 1 connection, database or file error, 2 wrong command line or\n"
@@ -196,6 +201,7 @@ ReportCommand::Request ReportCommand::parse(const QStringList& arguments) {
         {workbookOption, QString(), QStringLiteral("FILE")},
         {checkOption, QString(), QStringLiteral("FILE")},
         {brazilianCsvOption, QString()},
+        {listOption, QString(), QStringLiteral("FILE")},
         {helpOption, QString()},
     });
     if (!parser.parse(QStringList{QStringLiteral("r208")} + arguments)) {
@@ -229,6 +235,7 @@ ReportCommand::Request ReportCommand::parse(const QStringList& arguments) {
     request.workbookTarget = parser.value(workbookOption);
     request.checkTarget = parser.value(checkOption);
     request.brazilianCsv = parser.isSet(brazilianCsvOption);
+    request.listFiles = parser.values(listOption);
     if (request.brazilianCsv && request.csvTarget.isEmpty() && request.checkTarget.isEmpty()) {
         throw RequestError(
             QStringLiteral("--csv-ptbr vale para --csv e --check: indique ao menos um deles.\n"));
@@ -254,7 +261,23 @@ bool ReportCommand::hasOutput(const Request& request) {
            !request.workbookTarget.isEmpty() || !request.checkTarget.isEmpty();
 }
 
+std::unique_ptr<supplierchecks::RestrictionMatcher> ReportCommand::readLists(const QStringList& files) {
+    std::vector<supplierchecks::RestrictionList> lists;
+    for (const QString& file : files) {
+        lists.push_back(supplierchecks::RestrictionList::read(file));
+        for (const auto& problem : lists.back().problems()) {
+            err_ << QStringLiteral("r208: aviso: lista %1, linha %2: %3 (linha deixada de lado)")
+                        .arg(file)
+                        .arg(problem.line)
+                        .arg(problem.text)
+                 << Qt::endl;
+        }
+    }
+    return std::make_unique<supplierchecks::RestrictionMatcher>(std::move(lists));
+}
+
 int ReportCommand::produce(const Request& request) {
+    const auto lists = readLists(request.listFiles);
     TerminalProgress progress(err_, progressLine_);
     progress.show(QStringLiteral("r208: connecting…"), true);
     CommandSession session(request.connectionFile);
@@ -270,24 +293,25 @@ int ReportCommand::produce(const Request& request) {
     writeOutputs(request, data, progress);
     if (!request.workbookTarget.isEmpty()) {
         progress.show(QStringLiteral("r208: writing the workbook…"), true);
-        sustentabilidade::SustentabilidadeWorkbook(data.cds_Relatorio, request.from, request.to)
-            .write(request.workbookTarget);
+        sustentabilidade::SustentabilidadeWorkbook workbook(data.cds_Relatorio, request.from, request.to);
+        workbook.setRestrictionLists(lists.get());
+        workbook.write(request.workbookTarget);
         progress.finish(
             QStringLiteral("r208: workbook written: %1").arg(writtenText(request.workbookTarget)));
     }
     // Findings come last, so that a scheduled job that alerts on them also has every file.
-    if (!request.checkTarget.isEmpty() && writeFindings(request, data)) {
+    if (!request.checkTarget.isEmpty() && writeFindings(request, data, lists.get())) {
         return findingsMade;
     }
     return succeeded;
 }
 
-bool ReportCommand::writeFindings(const Request& request,
-                                  const sustentabilidade::SustentabilidadeData& data) {
+bool ReportCommand::writeFindings(const Request& request, const sustentabilidade::SustentabilidadeData& data,
+                                  const supplierchecks::RestrictionMatcher* lists) {
     using db::CsvText;
     using sustentabilidade::SupplierVerification;
     const std::vector<SupplierVerification::Finding> findings =
-        SupplierVerification::findings(data.cds_Relatorio);
+        SupplierVerification::findings(data.cds_Relatorio, lists, request.to);
     const CsvText::Dialect dialect =
         request.brazilianCsv ? CsvText::Dialect::BrazilianSpreadsheet : CsvText::Dialect::Rfc4180;
     QString text = CsvText::line(SupplierVerification::captions(), dialect);

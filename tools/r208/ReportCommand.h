@@ -3,7 +3,12 @@
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+#include <memory>
 #include <optional>
+
+namespace r208::supplierchecks {
+class RestrictionMatcher;
+}
 
 namespace r208::sustentabilidade {
 class SustentabilidadeData;
@@ -46,6 +51,7 @@ private:
         QString workbookTarget;
         QString checkTarget;
         bool brazilianCsv = false; // --csv and --check for a spreadsheet set to Brazilian Portuguese
+        QStringList listFiles;     // restriction lists the suppliers are looked up in
         bool help = false;
     };
 
@@ -55,8 +61,11 @@ private:
     int produce(const Request& request);
     static void writeOutputs(const Request& request, const sustentabilidade::SustentabilidadeData& data,
                              TerminalProgress& progress);
+    // Reads the restriction lists before anything is fetched, and tells their unreadable lines.
+    std::unique_ptr<supplierchecks::RestrictionMatcher> readLists(const QStringList& files);
     // Writes the findings as CSV; returns whether there was any.
-    static bool writeFindings(const Request& request, const sustentabilidade::SustentabilidadeData& data);
+    static bool writeFindings(const Request& request, const sustentabilidade::SustentabilidadeData& data,
+                              const supplierchecks::RestrictionMatcher* lists);
 
     QTextStream& out_;
     QTextStream& err_;

@@ -71,6 +71,8 @@ private Q_SLOTS:
     void checkToAFileWithTheOtherOutputs();
     void aFailedWorkbookLeavesTheOldFile();
     void helpTellsTheNewOptionsAndStatus();
+    void listsAddTheirFindings();
+    void aListThatCannotBeReadFailsTheRun();
 
 private:
     Outcome run(const QStringList& arguments) const;
@@ -212,6 +214,39 @@ void TestR208Workbook::helpTellsTheNewOptionsAndStatus() {
     for (const char* text : {"--xlsx FILE", "--check FILE|-", "3 done, and --check found"}) {
         QVERIFY2(outcome.out.contains(text), text);
     }
+}
+
+// A masked CPF with the producer's name and a CAR written otherwise both match the one row of
+// 05/03/2024; a line without a document or a CAR is told and left out.
+void TestR208Workbook::listsAddTheirFindings() {
+    const QString list = files_.filePath(QStringLiteral("embargos.csv"));
+    QFile file(list);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Documento;CAR;Nome;Motivo;Data\n"
+               "***.982.247-**;;JOAO  DA SILVA;Trabalho análogo ao de escravo;01/02/2024\n"
+               ";mt-5103403-aaaa;;Área embargada;\n"
+               ";;Ninguém;;\n");
+    file.close();
+    const Outcome outcome =
+        run(fixtureRun("05/03/2024", "05/03/2024") + QStringList{"--check", "-", "--lista", list});
+    QCOMPARE(outcome.err,
+             QStringLiteral("r208: aviso: lista %1, linha 4: sem CPF/CNPJ nem CAR (linha deixada de lado)\n")
+                 .arg(list));
+    QCOMPARE(outcome.exitCode, 3);
+    QCOMPARE(outcome.out,
+             findingsCsv({fixtureFindings.at(0),
+                          "3,João da Silva,Fazenda Santa Rita,CPF/CNPJ,529.982.247-25,\"Consta na lista "
+                          "embargos.csv: Trabalho análogo ao de escravo, desde 01/02/2024\"",
+                          "3,João da Silva,Fazenda Santa Rita,CAR,MT-5103403-AAAA,Consta na lista "
+                          "embargos.csv: Área embargada"}));
+}
+
+void TestR208Workbook::aListThatCannotBeReadFailsTheRun() {
+    const QString missing = files_.filePath(QStringLiteral("não-existe.csv"));
+    const Outcome outcome = run(fixtureRun() + QStringList{"--check", "-", "--lista", missing});
+    QCOMPARE(outcome.exitCode, 1);
+    QVERIFY2(outcome.err.contains(missing), qPrintable(outcome.err));
+    QVERIFY(outcome.out.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestR208Workbook)
