@@ -1,7 +1,7 @@
 #include "session/RolePasswordSetting.h"
 
 #include "platform/core/Error.h"
-#include "platform/core/PlatformPaths.h"
+#include "session/ModuleSettings.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -10,7 +10,7 @@
 namespace r208::session {
 
 QString RolePasswordSetting::settingsFile() {
-    return QDir(PlatformPaths::moduleFolder()).filePath(QStringLiteral("V82220_UD16358.ini"));
+    return ModuleSettings::file();
 }
 
 QString RolePasswordSetting::read() {

@@ -8,9 +8,11 @@
 #include "platform/ui/EventGuard.h"
 #include "platform/ui/LookupComboBox.h"
 #include "platform/ui/MessageBoxes.h"
+#include "reports/supplierchecks/RestrictionMatcher.h"
 #include "reports/sustentabilidade/SustentabilidadeData.h"
 #include "reports/sustentabilidade/SustentabilidadeReport.h"
 #include "reports/sustentabilidade/SustentabilidadeWorkbook.h"
+#include "session/ModuleSettings.h"
 #include "session/SharedDatabaseRoutines.h"
 
 #include <QLabel>
@@ -168,6 +170,13 @@ void TF_RSustentabilidade::offerWorkbook(double dataInicial, double dataFinal) {
     report.setWorkbookWriter(
         [&rows, &report, dataInicial, dataFinal](const QString& temporaryName, const QString& fileName) {
             SustentabilidadeWorkbook workbook(rows, dataInicial, dataFinal);
+            // The lists are read for each workbook: the user may have changed them meanwhile.
+            std::vector<supplierchecks::RestrictionList> lists;
+            for (const QString& file : session::ModuleSettings::restrictionLists()) {
+                lists.push_back(supplierchecks::RestrictionList::read(file));
+            }
+            const supplierchecks::RestrictionMatcher matcher(std::move(lists));
+            workbook.setRestrictionLists(&matcher);
             // The preview's status line counts the rows, and its cancel stops the write.
             workbook.setProgressHandler([&report](int rowsWritten, int rowCount) {
                 report.reportProgress(report::Report::Stage::WritingRows, rowsWritten, rowCount);

@@ -14,6 +14,7 @@
 #include "reports/sustentabilidade/SustentabilidadeData.h"
 #include "reports/sustentabilidade/SustentabilidadeReport.h"
 #include "reports/sustentabilidade/TF_RSustentabilidade.h"
+#include "session/ModuleSettings.h"
 
 #include "platform/ui/ModalMessageCatcher.h"
 
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -193,12 +195,35 @@ int TestScreenWorkbook::runCommand(const QStringList& arguments, QString* errors
 
 void TestScreenWorkbook::printWritesTheCommandsWorkbook_data() {
     QTest::addColumn<bool>("fromPreview");
-    QTest::newRow("preview's print button") << true;
-    QTest::newRow("screen's print button") << false;
+    QTest::addColumn<bool>("withLists");
+    QTest::newRow("preview's print button") << true << false;
+    QTest::newRow("screen's print button") << false << false;
+    QTest::newRow("lists in the module's settings") << true << true;
 }
 
+// With lists in the module's settings file (a path relative to it), the screen's workbook is
+// the one r208 writes when given the same lists.
 void TestScreenWorkbook::printWritesTheCommandsWorkbook() {
     QFETCH(bool, fromPreview);
+    QFETCH(bool, withLists);
+    QStringList listArguments;
+    const QString settingsFile = files_.filePath(QStringLiteral("V82220_UD16358.ini"));
+    if (withLists) {
+        const auto writeFile = [](const QString& path, const QByteArray& bytes) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        QVERIFY(writeFile(
+            files_.filePath(QStringLiteral("bloqueados.csv")),
+            "CPF;CAR;Nome;Motivo\n***.982.247-**;;João da Silva;Bloqueio interno\n;GO-5208707-CCCC;;\n"));
+        QVERIFY(writeFile(files_.filePath(QStringLiteral("vazia.csv")), "CAR\n"));
+        QVERIFY(writeFile(settingsFile, "[Verificacao]\nListas=bloqueados.csv; vazia.csv\n"));
+        listArguments = QStringList{"--lista", files_.filePath(QStringLiteral("bloqueados.csv")), "--lista",
+                                    files_.filePath(QStringLiteral("vazia.csv"))};
+    }
+    session::ModuleSettings::overrideFile(withLists ? settingsFile
+                                                    : files_.filePath(QStringLiteral("none.ini")));
+    const auto restore = qScopeGuard([] { session::ModuleSettings::overrideFile(QString()); });
     showScreenForAllCompanies();
     const QString fromScreen =
         files_.filePath(fromPreview ? QStringLiteral("preview.xlsx") : QStringLiteral("screen.xlsx"));
@@ -221,16 +246,22 @@ void TestScreenWorkbook::printWritesTheCommandsWorkbook() {
     const QString fromCommand = files_.filePath(QStringLiteral("command.xlsx"));
     const QString line = QString::number(screen_->DBLookupComboBoxLinha->keyValue().asFloat());
     QString errors;
-    QCOMPARE(runCommand({"--company", "0", "--line", line, "--from", "05/03/2024", "--to", "08/03/2024",
-                         "--xlsx", fromCommand},
+    QCOMPARE(runCommand(QStringList{"--company", "0", "--line", line, "--from", "05/03/2024", "--to",
+                                    "08/03/2024", "--xlsx", fromCommand} +
+                            listArguments,
                         &errors),
              0);
     QCOMPARE(errors, QString());
     const WorkbookReader screenBook(fromScreen);
-    QCOMPARE(screenBook.sheetNames(), (QStringList{QStringLiteral("R208"), QStringLiteral("Verificação"), QStringLiteral("Resumo")}));
+    QCOMPARE(screenBook.sheetNames(),
+             (QStringList{QStringLiteral("R208"), QStringLiteral("Verificação"), QStringLiteral("Resumo")}));
     QCOMPARE(screenBook.sheet(QStringLiteral("R208")).lastRow,
              screen_->data().cds_Relatorio.recordCount() + 3);
     QCOMPARE(describe(screenBook), describe(WorkbookReader(fromCommand)));
+    const QStringList cells = describe(screenBook);
+    const bool listed =
+        cells.filter(QStringLiteral("Consta na lista bloqueados.csv: Bloqueio interno")).size() > 0;
+    QCOMPARE(listed, withLists);
 }
 
 void TestScreenWorkbook::cancelOrFailureLeavesNoFile_data() {
