@@ -1,6 +1,7 @@
 #include "ErpdbCommand.h"
 
 #include "DemoDataGenerator.h"
+#include "SampleRestrictionList.h"
 #include "erp/ErpCatalog.h"
 #include "erp/ErpDatabase.h"
 
@@ -47,6 +48,8 @@ const QString generalHelp = QStringLiteral(
     "  sql DIR --user LOGIN [OPTIONS] STATEMENT\n"
     "                              runs one statement as the module does and prints its rows as CSV\n"
     "  translate STATEMENT         prints the SQLite text that the engine runs for a statement\n"
+    "  sample-list DIR FILE --from dd/mm/yyyy --to dd/mm/yyyy\n"
+    "                              grava uma lista de restrição de exemplo com fornecedores do período\n"
     "\n"
     "Passwords are never given on the command line: the role password comes from the\n"
     "environment variable TALIX_ROLE_PASSWORD, a user's password from the first line of\n"
@@ -86,15 +89,23 @@ const QMap<QString, QString> verbHelp{
                     "password comes from TALIX_ROLE_PASSWORD. A VALUE of the form dd/mm/yyyy\n"
                     "[hh:mm:ss] is bound as a date, a number as a floating-point number, anything else\n"
                     "as text; \"text:VALUE\" binds VALUE as text whatever it looks like.\n")},
+    {QStringLiteral("sample-list"),
+     QStringLiteral(
+         "Uso: erpdb sample-list DIR ARQUIVO --from dd/mm/aaaa --to dd/mm/aaaa\n"
+         "Grava em ARQUIVO uma pequena lista de restrição (CSV com ';' e marca de ordem de bytes)\n"
+         "feita dos fornecedores dos lotes abatidos no período, com uma entrada para cada regra\n"
+         "de comparação: CPF completo, CNPJ, CPF mascarado com o nome do produtor, CPF mascarado\n"
+         "com outro nome (não corresponde a ninguém), CAR sem pontos em minúsculas, uma entrada\n"
+         "datada depois do período e uma linha sem documento nem CAR. r208 --lista ARQUIVO a usa.\n")},
     {QStringLiteral("translate"),
      QStringLiteral("Usage: erpdb translate STATEMENT\n"
                     "Prints the SQLite text that the embedded engine runs for an Oracle-dialect\n"
                     "statement, with the ERP's routines.\n")},
 };
 
-const QStringList verbs{QStringLiteral("create"),   QStringLiteral("user"), QStringLiteral("grant"),
-                        QStringLiteral("revoke"),   QStringLiteral("seed"), QStringLiteral("sql"),
-                        QStringLiteral("translate")};
+const QStringList verbs{QStringLiteral("create"),    QStringLiteral("user"),       QStringLiteral("grant"),
+                        QStringLiteral("revoke"),    QStringLiteral("seed"),       QStringLiteral("sql"),
+                        QStringLiteral("translate"), QStringLiteral("sample-list")};
 
 void requireCount(const QStringList& positional, qsizetype minimum, qsizetype maximum, const QString& verb) {
     if (positional.size() < minimum || positional.size() > maximum) {
@@ -215,6 +226,7 @@ int ErpdbCommand::dispatch(const QString& verb, const QStringList& arguments) {
         {QStringLiteral("seed"),
          {QStringLiteral("seed"), QStringLiteral("carcasses"), QStringLiteral("from"), QStringLiteral("to")}},
         {QStringLiteral("sql"), {QStringLiteral("user"), QStringLiteral("company"), QStringLiteral("param")}},
+        {QStringLiteral("sample-list"), {QStringLiteral("from"), QStringLiteral("to")}},
     };
     const Arguments parsed = parse(arguments, valueOptions.value(verb));
     if (parsed.help) {
@@ -238,6 +250,9 @@ int ErpdbCommand::dispatch(const QString& verb, const QStringList& arguments) {
     }
     if (verb == QLatin1String("sql")) {
         return sql(parsed);
+    }
+    if (verb == QLatin1String("sample-list")) {
+        return sampleList(parsed);
     }
     return translate(parsed);
 }
@@ -338,6 +353,25 @@ int ErpdbCommand::seed(const Arguments& arguments) {
          << " producers, " << summary.properties << " properties, " << summary.lots << " lots, "
          << summary.carcasses << " carcasses in " << QString::number(timer.elapsed() / 1000.0, 'f', 1) << " s"
          << Qt::endl;
+    return 0;
+}
+
+int ErpdbCommand::sampleList(const Arguments& arguments) {
+    requireCount(arguments.positional, 2, 2, QStringLiteral("sample-list"));
+    for (const char* option : {"from", "to"}) {
+        if (!arguments.options.contains(QString::fromLatin1(option))) {
+            throw UsageError(
+                QStringLiteral("--%1 dd/mm/aaaa é obrigatório.\n%2")
+                    .arg(QString::fromLatin1(option), verbHelp.value(QStringLiteral("sample-list"))));
+        }
+    }
+    const QDate from = displayDate(arguments.options.value(QStringLiteral("from")), "--from");
+    const QDate to = displayDate(arguments.options.value(QStringLiteral("to")), "--to");
+    const ErpDatabase database(arguments.positional.at(0));
+    const QString file = arguments.positional.at(1);
+    const SampleRestrictionList::Summary summary = SampleRestrictionList::write(database, file, from, to);
+    out_ << "Lista de exemplo gravada em " << file << ": " << summary.entries << " linhas, de "
+         << summary.suppliers << " fornecedores do período" << Qt::endl;
     return 0;
 }
 

@@ -33,6 +33,7 @@ private:
     int grantOrRevoke(const Arguments& arguments, bool grant);
     int seed(const Arguments& arguments);
     int sql(const Arguments& arguments);
+    int sampleList(const Arguments& arguments);
     int translate(const Arguments& arguments);
 
     QString rolePassword() const;
