@@ -136,12 +136,13 @@ SampleRestrictionList::Summary SampleRestrictionList::write(const erp::ErpDataba
                   QStringLiteral("Trabalho análogo ao de escravo"), QStringLiteral("02/04/2025")});
     // Six digits alone name no one: the same visible digits under another name match nothing.
     text += line({maskedCpf(otherName->document), QString(), QStringLiteral("Outro Nome da Silva"), register_,
-                  QStringLiteral("Trabalho análogo ao de escravo"), QStringLiteral("02/04/2025")});
+                  QStringLiteral("Trabalho análogo ao de escravo (outro empregador)"),
+                  QStringLiteral("02/04/2025")});
     text += line({QString(), QString(blocked->car).remove(QLatin1Char('.')).toLower(), blocked->name,
                   QStringLiteral("Fornecedores bloqueados"),
                   QStringLiteral("Pendência de regularização ambiental"), QString()});
-    text += line({later->document, QString(), later->name, embargoes,
-                  QStringLiteral("Área embargada"), afterPeriod});
+    text += line(
+        {later->document, QString(), later->name, embargoes, QStringLiteral("Área embargada"), afterPeriod});
     text += line({QString(), QString(), QStringLiteral("Registro sem documento nem CAR"), embargoes,
                   QStringLiteral("linha incompleta, que o leitor aponta"), QString()});
     save(fileName, QByteArray("\xEF\xBB\xBF") + text.toUtf8());

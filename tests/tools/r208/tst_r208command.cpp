@@ -3,6 +3,7 @@
 
 #include "erp/ErpDatabase.h"
 #include "erpdb/DemoDataGenerator.h"
+#include "erpdb/SampleRestrictionList.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -76,6 +77,7 @@ private Q_SLOTS:
     void help();
     void progressOnlyOnATerminal_data();
     void progressOnlyOnATerminal();
+    void demoSampleListMeetsEachRule();
 
 private:
     Outcome run(const QStringList& arguments, const QString& rolePassword) const;
@@ -385,6 +387,51 @@ void TestR208Command::progressOnlyOnATerminal() {
     const QRegularExpression lastLine(QRegularExpression::escape(target) +
                                       QStringLiteral(R"( \((\d+ bytes|\d+\.\d KB|\d+\.\d MB)\)\x1b\[K\s*$)"));
     QVERIFY2(seen.contains(lastLine), qPrintable(seen));
+}
+
+// The demo's sample list, made from a period's suppliers, finds them through each rule: every
+// entry but the masked CPF under another name and the line without document or CAR.
+void TestR208Command::demoSampleListMeetsEachRule() {
+    const QString folder = files_.filePath(QStringLiteral("sample"));
+    auto database = r208::erp::ErpDatabase::create(folder, demoRolePassword_);
+    r208::erpdb::DemoDataGenerator::Options options;
+    options.carcasses = 3000;
+    options.from = QDate(2026, 1, 1);
+    options.to = QDate(2026, 1, 31);
+    r208::erpdb::DemoDataGenerator(options).seed(database);
+    database.setUserPassword(QStringLiteral("DEMO"), QStringLiteral("demo password"));
+    database.grant(QStringLiteral("DEMO"), {1, 2, 3, 4});
+    const QString list = files_.filePath(QStringLiteral("amostra.csv"));
+    r208::erpdb::SampleRestrictionList::write(database, list, options.from, options.to);
+    const QString connection = connectionFile(
+        QStringLiteral("sample.txt"),
+        QStringLiteral("SERVER NAME=embedded:%1\nUSER NAME=demo\nPASSWORD=demo password\nDEFAULT COMPANY=1\n")
+            .arg(folder));
+    const Outcome outcome = run({"--connection", connection, "--company", "0", "--from", "01/01/2026", "--to",
+                                 "31/01/2026", "--check", "-", "--lista", list},
+                                demoRolePassword_);
+    QCOMPARE(outcome.exitCode, 3);
+    QCOMPARE(outcome.err,
+             QStringLiteral("r208: aviso: lista %1, linha 8: sem CPF/CNPJ nem CAR (linha deixada de lado)\n")
+                 .arg(list));
+    const QString findings = QString::fromUtf8(outcome.out);
+    for (const char* expected :
+         {"CPF/CNPJ,\\d{3}\\.\\d{3}\\.\\d{3}-\\d{2},\"Consta na lista Embargos ambientais: Área embargada "
+          "por "
+          "desmatamento ilegal, desde 15/03/2025\"",
+          "CPF/CNPJ,\\d{2}\\.\\d{3}\\.\\d{3}/\\d{4}-\\d{2},\"Consta na lista Cadastro de empregadores: "
+          "Trabalho "
+          "análogo ao de escravo, desde 05/10/2024\"",
+          "CPF/CNPJ,[^,]+,\"Consta na lista Cadastro de empregadores: Trabalho análogo ao de escravo, desde "
+          "02/04/2025\"",
+          "CAR,[^,]+,Consta na lista Fornecedores bloqueados: Pendência de regularização ambiental",
+          "CPF/CNPJ,[^,]+,\"Consta na lista Embargos ambientais: Área embargada, desde 10/02/2026 "
+          "\\(posterior ao "
+          "período do relatório\\)\""}) {
+        const QRegularExpression pattern(QString::fromUtf8(expected));
+        QVERIFY2(pattern.match(findings).hasMatch(), expected);
+    }
+    QVERIFY(!findings.contains(QStringLiteral("outro empregador")));
 }
 
 QTEST_GUILESS_MAIN(TestR208Command)
