@@ -15,6 +15,32 @@ std::string utf8(const QString& text) {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
+QString fromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool isAscii(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// QChar::isSpace over ASCII.
+bool isAsciiSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+char asciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 } // namespace
 
 std::string MatchText::document(QStringView text) {
@@ -62,6 +88,55 @@ std::string MatchText::name(QStringView text) {
         key += c.toCaseFolded();
     }
     return utf8(key);
+}
+
+std::string MatchText::document(std::string_view text) {
+    if (!isAscii(text)) {
+        return document(QStringView(fromUtf8(text)));
+    }
+    std::string key;
+    key.reserve(text.size());
+    for (const char c : text) {
+        if (c != '.' && c != '-' && c != '/' && !isAsciiSpace(c)) {
+            key.push_back(asciiUpper(c));
+        }
+    }
+    return key;
+}
+
+std::string MatchText::car(std::string_view text) {
+    if (!isAscii(text)) {
+        return car(QStringView(fromUtf8(text)));
+    }
+    std::string key;
+    key.reserve(text.size());
+    for (const char c : text) {
+        if (c != '.' && !isAsciiSpace(c)) {
+            key.push_back(asciiUpper(c));
+        }
+    }
+    return key;
+}
+
+std::string MatchText::name(std::string_view text) {
+    if (!isAscii(text)) {
+        return name(QStringView(fromUtf8(text)));
+    }
+    std::string key;
+    key.reserve(text.size());
+    bool blankPending = false;
+    for (const char c : text) {
+        if (isAsciiSpace(c)) {
+            blankPending = !key.empty();
+            continue;
+        }
+        if (blankPending) {
+            key.push_back(' ');
+            blankPending = false;
+        }
+        key.push_back(asciiLower(c));
+    }
+    return key;
 }
 
 } // namespace r208::supplierchecks

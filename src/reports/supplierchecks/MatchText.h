@@ -3,6 +3,7 @@
 #include <QStringView>
 
 #include <string>
+#include <string_view>
 
 namespace r208::supplierchecks {
 
@@ -15,6 +16,11 @@ public:
     static std::string car(QStringView text);
     // A person's name without accents, in one letter case, with single blanks between words.
     static std::string name(QStringView text);
+
+    // The same forms of UTF-8 texts, as a list file holds them; ASCII ones take a short way.
+    static std::string document(std::string_view utf8);
+    static std::string car(std::string_view utf8);
+    static std::string name(std::string_view utf8);
 };
 
 } // namespace r208::supplierchecks

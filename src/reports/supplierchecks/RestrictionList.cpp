@@ -51,28 +51,68 @@ Column columnOf(const std::string& name) {
     return Column::Other;
 }
 
-QString text(const std::string& bytes) {
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).trimmed();
+QString text(std::string_view bytes) {
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-bool isBlank(const std::string& bytes) {
-    for (const char c : bytes) {
-        if (c != ' ' && c != '\t') {
-            return false;
-        }
+// The field without the blanks around it.
+std::string_view trimmed(const std::string& field) {
+    std::string_view view(field);
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!view.empty() && blank(view.front())) {
+        view.remove_prefix(1);
     }
+    while (!view.empty() && blank(view.back())) {
+        view.remove_suffix(1);
+    }
+    return view;
+}
+
+// A number of one to maxDigits digits at the start of text, which it leaves after them.
+std::optional<int> leadingNumber(std::string_view& text, std::size_t minDigits, std::size_t maxDigits) {
+    std::size_t count = 0;
+    int value = 0;
+    while (count < text.size() && count < maxDigits && text[count] >= '0' && text[count] <= '9') {
+        value = value * 10 + (text[count] - '0');
+        ++count;
+    }
+    if (count < minDigits) {
+        return std::nullopt;
+    }
+    text.remove_prefix(count);
+    return value;
+}
+
+bool takeSeparator(std::string_view& text, char separator) {
+    if (text.empty() || text.front() != separator) {
+        return false;
+    }
+    text.remove_prefix(1);
     return true;
 }
 
 // dd/mm/yyyy (day and month with one or two digits) or yyyy-mm-dd.
-std::optional<QDate> dateOf(const QString& value) {
-    for (const QString& format : {QStringLiteral("d/M/yyyy"), QStringLiteral("yyyy-MM-dd")}) {
-        const QDate date = QDate::fromString(value, format);
-        if (date.isValid()) {
-            return date;
-        }
+std::optional<QDate> dateOf(std::string_view text) {
+    std::string_view rest = text;
+    const auto first = leadingNumber(rest, 1, 4);
+    if (!first) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    std::optional<int> day, month, year;
+    if (takeSeparator(rest, '/')) {
+        day = first;
+        month = leadingNumber(rest, 1, 2);
+        year = takeSeparator(rest, '/') ? leadingNumber(rest, 4, 4) : std::nullopt;
+    } else if (text.size() - rest.size() == 4 && takeSeparator(rest, '-')) {
+        year = first;
+        month = leadingNumber(rest, 2, 2);
+        day = takeSeparator(rest, '-') ? leadingNumber(rest, 2, 2) : std::nullopt;
+    }
+    if (!day || !month || !year || !rest.empty()) {
+        return std::nullopt;
+    }
+    const QDate date(*year, *month, *day);
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
 }
 
 // A full CPF or CNPJ, or one of that length with '*' where digits are hidden.
@@ -94,8 +134,9 @@ bool isDocumentKey(const std::string& key) {
 class RestrictionList::Reader {
 public:
     Reader(RestrictionList& list, const QString& fileName)
-        : list_(list)
-        , fileSource_(intern(QFileInfo(fileName).fileName())) {}
+        : list_(list) {
+        fileSource_ = intern(QFileInfo(fileName).fileName());
+    }
 
     void read(QByteArrayView bytes) {
         const QByteArrayView text = CsvReader::withoutByteOrderMark(bytes);
@@ -139,92 +180,115 @@ private:
         Entry entry;
         entry.line = line;
         entry.source = fileSource_;
-        QString name;
-        QString documentText;
-        QString dateText;
+        std::string_view name;
+        std::string_view document;
+        std::string_view date;
         for (std::size_t i = 0; i < fields.size() && i < columns_.size(); ++i) {
-            const std::string& field = fields[i];
-            if (isBlank(field)) {
+            const std::string_view field = trimmed(fields[i]);
+            if (field.empty()) {
                 continue;
             }
             switch (columns_[i]) {
             case Column::Document:
-                if (documentText.isEmpty()) {
-                    documentText = text(field);
-                }
+                document = document.empty() ? field : document;
                 break;
             case Column::Car:
-                entry.car = MatchText::car(text(field));
+                entry.car = MatchText::car(field);
                 break;
             case Column::Name:
-                name = text(field);
+                name = field;
                 break;
             case Column::Source:
-                entry.source = intern(text(field));
+                entry.source = intern(Column::Source, field);
                 break;
             case Column::Reason:
-                entry.reason = intern(text(field));
+                entry.reason = intern(Column::Reason, field);
                 break;
             case Column::Date:
-                dateText = text(field);
+                date = field;
                 break;
             case Column::Other:
                 break;
             }
         }
-        if (!documentText.isEmpty()) {
-            entry.document = MatchText::document(documentText);
-            if (!isDocumentKey(entry.document)) {
-                problem(line, QStringLiteral("documento \"%1\" não é um CPF nem um CNPJ").arg(documentText));
-                entry.document.clear();
-                if (entry.car.empty()) {
-                    return;
-                }
-            } else if (entry.isMasked()) {
-                if (name.isEmpty()) {
-                    problem(line,
-                            QStringLiteral("documento mascarado \"%1\" sem nome: não identifica ninguém")
-                                .arg(documentText));
-                    entry.document.clear();
-                    if (entry.car.empty()) {
-                        return;
-                    }
-                } else {
-                    entry.name = MatchText::name(name);
-                }
-            }
+        if (!document.empty() && !readDocument(entry, document, name, line)) {
+            return;
         }
         if (entry.document.empty() && entry.car.empty()) {
             problem(line, QStringLiteral("sem CPF/CNPJ nem CAR"));
             return;
         }
-        if (!dateText.isEmpty()) {
-            if (const auto date = dateOf(dateText)) {
-                entry.sinceDay = static_cast<std::int32_t>(date->toJulianDay());
+        if (!date.empty()) {
+            if (const auto since = dateOf(date)) {
+                entry.sinceDay = static_cast<std::int32_t>(since->toJulianDay());
             } else {
-                problem(line, QStringLiteral("data \"%1\" inválida; a linha vale sem data").arg(dateText));
+                problem(line, QStringLiteral("data \"%1\" inválida; a linha vale sem data").arg(text(date)));
             }
         }
         list_.entries_.push_back(std::move(entry));
     }
 
+    // Takes the row's document into entry; false when the row is of no use without it.
+    bool readDocument(Entry& entry, std::string_view document, std::string_view name, int line) {
+        entry.document = MatchText::document(document);
+        if (!isDocumentKey(entry.document)) {
+            problem(line, QStringLiteral("documento \"%1\" não é um CPF nem um CNPJ").arg(text(document)));
+            entry.document.clear();
+            return !entry.car.empty();
+        }
+        if (!entry.isMasked()) {
+            return true;
+        }
+        if (name.empty()) {
+            problem(line, QStringLiteral("documento mascarado \"%1\" sem nome: não identifica ninguém")
+                              .arg(text(document)));
+            entry.document.clear();
+            return !entry.car.empty();
+        }
+        entry.name = MatchText::name(name);
+        return true;
+    }
+
     void problem(int line, const QString& text) { list_.problems_.push_back({line, text}); }
 
     std::uint32_t intern(const QString& value) {
-        const auto [position, added] =
-            interned_.try_emplace(value, static_cast<std::uint32_t>(list_.texts_.size()));
-        if (added) {
-            list_.texts_.push_back(value);
-        }
-        return position->second;
+        const QByteArray bytes = value.toUtf8();
+        return intern(Column::Other,
+                      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     }
 
-    struct QStringHash {
-        std::size_t operator()(const QString& value) const { return qHash(value); }
+    // Lists repeat their sources and reasons row after row: the last one of each column is
+    // tried first, then every text met so far.
+    std::uint32_t intern(Column column, std::string_view value) {
+        LastText& last = column == Column::Source ? lastSource_ : lastReason_;
+        if (last.id != 0 && last.bytes == value) {
+            return last.id;
+        }
+        auto known = interned_.find(value);
+        if (known == interned_.end()) {
+            known =
+                interned_.emplace(std::string(value), static_cast<std::uint32_t>(list_.texts_.size())).first;
+            list_.texts_.push_back(text(value));
+        }
+        last.bytes.assign(value);
+        last.id = known->second;
+        return known->second;
+    }
+
+    struct TransparentHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view value) const { return std::hash<std::string_view>()(value); }
+    };
+
+    struct LastText {
+        std::string bytes;
+        std::uint32_t id = 0;
     };
 
     RestrictionList& list_;
-    std::unordered_map<QString, std::uint32_t, QStringHash> interned_;
+    std::unordered_map<std::string, std::uint32_t, TransparentHash, std::equal_to<>> interned_;
+    LastText lastSource_;
+    LastText lastReason_;
     std::vector<Column> columns_;
     std::uint32_t fileSource_ = 0;
 };
