@@ -218,6 +218,14 @@ private slots:
         QTest::newRow("WHERE on a quotient of an inline view")
             << "select id from (select id, n / 3 q from s.v) where q > 0.5 order by id"
             << "2;4";
+        QTest::newRow("SUM and AVG over windows")
+            << "select id, sum(x) over (order by id), sum(x) over (order by id rows between 1 preceding and "
+               "current "
+               "row), avg(x) over () from s.tenths where id <= 3 order by id"
+            << "1|0.1|0.1|0.1;2|0.2|0.2|0.1;3|0.3|0.2|0.1";
+        QTest::newRow("ORDER BY inside OVER by a quotient")
+            << "select id, row_number() over (order by n / 3 desc) from s.v where n is not null order by id"
+            << "1|4;2|2;3|3;4|1";
         QTest::newRow("MIN and MAX of quotients") << "select min(n / 3), max(n / 3) from s.v"
                                                   << "0.3333333333333333333333333333333333333333|1";
         QTest::newRow("GREATEST and LEAST of quotients")

@@ -298,6 +298,17 @@ private slots:
         QTest::newRow("TO_CHAR elements")
             << "select to_char(hired, 'DY MON YY Q WW D HH AM MI SS') from s.emp where empno = 1" << none
             << "MON JAN 24 1 03 2 09 AM 30 00";
+        // 3 January 2021 is a Sunday, in ISO week 53 of 2020; 30 December 2024 a Monday, in week 1
+        // of 2025; 1 January 2026 a Thursday, in week 1 of 2026.
+        QTest::newRow("ISO year elements")
+            << "select to_char(date '2021-01-03', 'IYYY IYY IY I IW'), to_char(date '2024-12-30', "
+               "'IYYY-IW'), "
+               "to_char(date '2026-01-01', 'fmIYYY-IW YYYY'), to_char(date '2009-06-15', 'I') from dual"
+            << none << "2020 020 20 0 53|2025-01|2026-1 2026|9";
+        QTest::newRow("TRUNC to the ISO year")
+            << "select trunc(date '2021-01-03', 'IYYY'), trunc(date '2024-12-30', 'IY'), "
+               "trunc(date '2026-06-15', 'I') from dual"
+            << none << "30/12/2019|30/12/2024|29/12/2025";
         QTest::newRow("TO_CHAR without a format")
             << "select to_char(hired) from s.emp where empno = 1" << none << "15-JAN-24";
         QTest::newRow("date joined to text")
@@ -512,6 +523,8 @@ private slots:
         QTest::newRow("literal not matched") << "select to_date('2024-01', 'YYYY\"x\"MM') from dual" << 1861;
         QTest::newRow("hour out of range") << "select to_date('25:00', 'HH24:MI') from dual" << 1850;
         QTest::newRow("unknown format element") << "select to_char(sysdate, 'QQQ9') from dual" << 1821;
+        QTest::newRow("ISO year read by TO_DATE") << "select to_date('2020', 'IYYY') from dual" << 1820;
+        QTest::newRow("ISO week read by TO_DATE") << "select to_date('2020 05', 'IYYY IW') from dual" << 1820;
         QTest::newRow("EXTRACT of an hour from a DATE")
             << "select extract(hour from hired) from s.emp" << 30076;
         QTest::newRow("unknown day name") << "select next_day(sysdate, 'someday') from dual" << 1846;
