@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace r208::db::oracle {
 
@@ -542,6 +543,19 @@ struct SumState {
     OracleDecimal* rest;
 };
 
+// SQLite's aggregate memory is aligned for 8 bytes only, and the 128-bit count needs 16: the state
+// stands at the first such address of a block one alignment larger. SQLite hands back the same
+// block on every call, so the state is found at the same place each time.
+SumState* sumState(sqlite3_context* context, bool allocate) {
+    constexpr std::size_t block = sizeof(SumState) + alignof(SumState);
+    void* memory = sqlite3_aggregate_context(context, allocate ? static_cast<int>(block) : 0);
+    if (!memory) {
+        return nullptr;
+    }
+    std::size_t space = block;
+    return static_cast<SumState*>(std::align(alignof(SumState), sizeof(SumState), memory, space));
+}
+
 constexpr Int128 unitsLimit = static_cast<Int128>(1000000000000000000LL) * 1000000000000000000LL;
 
 Int128 tenTo(int power) {
@@ -610,7 +624,7 @@ template <bool inverse> void sumStep(sqlite3_context* context, int, sqlite3_valu
     if (type == SQLITE_NULL) {
         return;
     }
-    auto* state = static_cast<SumState*>(sqlite3_aggregate_context(context, sizeof(SumState)));
+    SumState* state = sumState(context, true);
     if (!state) {
         return sqlite3_result_error_nomem(context);
     }
@@ -648,7 +662,7 @@ OracleDecimal total(const SumState& state) {
 }
 
 template <bool average> void sumValue(sqlite3_context* context) {
-    auto* state = static_cast<SumState*>(sqlite3_aggregate_context(context, 0));
+    const SumState* state = sumState(context, false);
     if (!state || state->count == 0) {
         return sqlite3_result_null(context);
     }
@@ -665,7 +679,7 @@ template <bool average> void sumValue(sqlite3_context* context) {
 
 template <bool average> void sumFinal(sqlite3_context* context) {
     sumValue<average>(context);
-    if (auto* state = static_cast<SumState*>(sqlite3_aggregate_context(context, 0))) {
+    if (SumState* state = sumState(context, false)) {
         delete state->rest;
         state->rest = nullptr;
     }
