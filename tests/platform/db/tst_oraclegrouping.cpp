@@ -41,6 +41,38 @@ private slots:
                "select e.empno, r.lvl + 1 from s.emp e join r on e.mgr = r.empno) "
                "select lvl, count(*) from r group by lvl order by lvl"
             << "1|1;2|3;3|8;4|2";
+        QTest::newRow("ROLLUP with GROUPING")
+            << "select deptno, job, sum(sal), grouping(deptno), grouping(job) from s.emp where deptno in "
+               "(10, 20) "
+               "group by rollup(deptno, job) order by deptno, job"
+            << "10|CLERK|1300|0|0;10|MANAGER|2450|0|0;10|PRESIDENT|5000|0|0;10|~|8750|0|1;20|ANALYST|6000|0|"
+               "0;"
+               "20|CLERK|1900|0|0;20|MANAGER|2975|0|0;20|~|10875|0|1;~|~|19625|1|1";
+        QTest::newRow("GROUPING SETS with GROUPING_ID")
+            << "select deptno, job, count(*), grouping_id(deptno, job) from s.emp "
+               "group by grouping sets ((deptno), (job), ()) order by 4, 1, 2"
+            << "10|~|3|1;20|~|5|1;30|~|6|1;~|ANALYST|2|2;~|CLERK|4|2;~|MANAGER|3|2;~|PRESIDENT|1|2;"
+               "~|SALESMAN|4|2;~|~|14|3";
+        QTest::newRow("ROLLUP: aggregates read the rows, HAVING each set")
+            << "select deptno, count(distinct job), sum(deptno) from s.emp group by rollup(deptno) "
+               "having sum(sal) > 9000 order by 1"
+            << "20|3|100;30|3|180;~|5|310";
+        QTest::newRow("ORDER BY an alias, descending puts the total first")
+            << "select deptno d, max(sal) from s.emp group by cube(deptno) order by d desc"
+            << "~|5000;30|2850;20|3000;10|5000";
+        QTest::newRow("a column then a ROLLUP")
+            << "select deptno, job, count(*) from s.emp where deptno = 10 group by deptno, rollup(job) "
+               "order by 2"
+            << "10|CLERK|1;10|MANAGER|1;10|PRESIDENT|1;10|~|3";
+        QTest::newRow("GROUPING in a plain GROUP BY is 0")
+            << "select deptno, grouping(deptno) from s.emp group by deptno order by 1"
+            << "10|0;20|0;30|0";
+        QTest::newRow("nested aggregates")
+            << "select max(count(*)), min(sum(sal)), round(avg(max(sal)), 6) from s.emp group by deptno"
+            << "6|8750|3616.666667";
+        QTest::newRow("nested aggregate with WHERE and HAVING")
+            << "select count(count(*)) from s.emp where sal > 1000 group by job having count(*) > 1"
+            << "4";
         QTest::newRow("WITH in a subquery") << "select count(*) from s.dept where deptno in (with x as "
                                                "(select deptno from s.emp) select deptno "
                                                "from x)"
@@ -53,6 +85,39 @@ private slots:
         QCOMPARE(session.rows(statement), rows);
     }
 
+    // Oracle's statement against an equivalent plain SQLite query written by hand.
+    void againstSqlite_data() {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("sqlite");
+        QTest::newRow("CUBE of two columns")
+            << "select deptno, job, count(*), sum(sal) from s.emp group by cube(deptno, job)"
+            << "select deptno, job, count(*), sum(sal) from s.emp group by deptno, job union all "
+               "select deptno, null, count(*), sum(sal) from s.emp group by deptno union all "
+               "select null, job, count(*), sum(sal) from s.emp group by job union all "
+               "select null, null, count(*), sum(sal) from s.emp";
+        QTest::newRow("ROLLUP of a composite and a column")
+            << "select deptno, job, mgr, count(*) from s.emp group by rollup((deptno, job), mgr)"
+            << "select deptno, job, mgr, count(*) from s.emp group by deptno, job, mgr union all "
+               "select deptno, job, null, count(*) from s.emp group by deptno, job union all "
+               "select null, null, null, count(*) from s.emp";
+        QTest::newRow("GROUPING SETS with a ROLLUP inside")
+            << "select deptno, job, max(sal) from s.emp group by grouping sets (rollup(deptno), job)"
+            << "select deptno, null, max(sal) from s.emp group by deptno union all "
+               "select null, null, max(sal) from s.emp union all "
+               "select null, job, max(sal) from s.emp group by job";
+    }
+    void againstSqlite() {
+        QFETCH(QString, statement);
+        QFETCH(QString, sqlite);
+        ScottSession session(dir_.path());
+        const auto sorted = [](const QString& rows) {
+            QStringList list = rows.split(QLatin1Char(';'));
+            list.sort();
+            return list.join(QLatin1Char(';'));
+        };
+        QCOMPARE(sorted(session.rows(statement)), sorted(session.nativeRows(sqlite)));
+    }
+
     void refusals_data() {
         QTest::addColumn<QString>("statement");
         QTest::addColumn<int>("code");
@@ -61,6 +126,9 @@ private slots:
             << 32039;
         QTest::newRow("WITH column list of another length")
             << "with t (a, b) as (select 1 from dual) select * from t" << 32038;
+        QTest::newRow("nested aggregate without GROUP BY") << "select max(count(*)) from s.emp" << 978;
+        QTest::newRow("GROUPING of a column not grouped")
+            << "select grouping(job) from s.emp group by rollup(deptno)" << 979;
     }
     void refusals() {
         QFETCH(QString, statement);

@@ -285,6 +285,8 @@ void SqlitePrinter::printPassThrough(const std::vector<Token>& tokens) {
 QString SqlitePrinter::query(const QueryNode& node) {
     const bool outerInAggregate = inAggregate_;
     inAggregate_ = false;
+    const Rewrite* outerRewrite = rewrite_;
+    rewrite_ = nullptr;
     QString prefix;
     if (!node.with.empty()) {
         commonTables_.emplace_back();
@@ -307,7 +309,9 @@ QString SqlitePrinter::query(const QueryNode& node) {
         }
         text += limited(members[i], members.size() == 1 && !ordered);
     }
-    if (ordered) {
+    if (ordered && members.size() == 1 && groupedSets_ && node.members.front().select.get() == groupedSets_) {
+        text += groupingSetsOrder(node.orderBy, *groupedSets_);
+    } else if (ordered) {
         text += orderBy(node.orderBy, members.size() > 1 ? nullptr : resultColumns_.get());
     }
     if (!node.with.empty()) {
@@ -315,6 +319,7 @@ QString SqlitePrinter::query(const QueryNode& node) {
     }
     resultColumns_ = columns;
     inAggregate_ = outerInAggregate;
+    rewrite_ = outerRewrite;
     return text;
 }
 
@@ -463,18 +468,17 @@ SqlitePrinter::Member SqlitePrinter::select(const SelectNode& node) {
     if (!rewrite_ && SyntaxMatch::hasNestedAggregate(node)) {
         return nestedAggregateSelect(node);
     }
-    QString groupBy;
     QString limit;
     std::shared_ptr<const ColumnList> columns;
     Member result;
-    result.text = selectBody(node, groupBy, limit, columns);
+    result.text = selectBody(node, nullptr, limit, columns);
     result.limit = limit;
     resultColumns_ = columns;
     return result;
 }
 
 // The FROM list is printed before the select list, so that every column has its type.
-QString SqlitePrinter::selectBody(const SelectNode& node, const QString& groupByText, QString& limit,
+QString SqlitePrinter::selectBody(const SelectNode& node, const std::vector<Expr>* groupSet, QString& limit,
                                   std::shared_ptr<const ColumnList>& columns) {
     QString text = QStringLiteral("SELECT ");
     if (node.distinct) {
@@ -482,6 +486,10 @@ QString SqlitePrinter::selectBody(const SelectNode& node, const QString& groupBy
     }
     const bool outerAggregate = aggregateSeen_;
     aggregateSeen_ = false;
+    // A rewrite stands for what grouping leaves: it applies to HAVING and the select list,
+    // never to the rows FROM and WHERE read.
+    const Rewrite* rewrite = rewrite_;
+    rewrite_ = nullptr;
     std::vector<FromItem> from;
     for (const FromEntry& entry : node.from) {
         from.push_back(fromEntry(entry));
@@ -492,8 +500,17 @@ QString SqlitePrinter::selectBody(const SelectNode& node, const QString& groupBy
         conditions = whereConditions(node.where, limit);
     }
     QString tail;
-    if (!groupByText.isNull()) {
-        tail += groupByText;
+    if (groupSet) {
+        QStringList items;
+        for (const Expr& expr : *groupSet) {
+            Fragment grouped = expression(expr);
+            forbidOuter(grouped);
+            grouped.close();
+            items << grouped.text;
+        }
+        if (!items.isEmpty()) {
+            tail += QStringLiteral(" GROUP BY ") + items.join(QStringLiteral(", "));
+        }
     } else if (node.grouped) {
         QStringList items;
         for (const GroupItem& item : node.groupBy) {
@@ -503,6 +520,7 @@ QString SqlitePrinter::selectBody(const SelectNode& node, const QString& groupBy
         }
         tail += QStringLiteral(" GROUP BY ") + items.join(QStringLiteral(", "));
     }
+    rewrite_ = rewrite;
     if (node.having) {
         Fragment having = expression(node.having);
         forbidOuter(having);
@@ -767,8 +785,10 @@ Fragment SqlitePrinter::expression(const Expr& node) {
     if (rewrite_) {
         const auto replaced = rewrite_->replaced.constFind(node.get());
         if (replaced != rewrite_->replaced.constEnd()) {
-            return Fragment::of(replaced.value(), SqlType::Unknown);
+            return replaced.value();
         }
+    }
+    if (rewrite_ && !inAggregate_) {
         for (const Expr& nulled : rewrite_->nulled) {
             if (SyntaxMatch::same(*node, *nulled)) {
                 Fragment typed = dispatch(*node);
@@ -1631,14 +1651,229 @@ QString SqlitePrinter::resolveColumn(const QString& table, const QString& name, 
 
 // ---- the rewrites
 
-SqlitePrinter::Member SqlitePrinter::groupingSetsSelect(const SelectNode& node) {
-    Q_UNUSED(node);
-    unimplemented(QStringLiteral("ROLLUP, CUBE and GROUPING SETS"));
+namespace {
+
+using GroupingSet = std::vector<Expr>;
+
+std::vector<GroupingSet> setsOf(const GroupItem& item);
+
+// The cross product of the sets of a list of elements (GROUP BY a, ROLLUP(b) ...).
+std::vector<GroupingSet> crossed(const std::vector<GroupItem>& items) {
+    std::vector<GroupingSet> result{GroupingSet{}};
+    for (const GroupItem& item : items) {
+        std::vector<GroupingSet> next;
+        for (const GroupingSet& left : result) {
+            for (const GroupingSet& right : setsOf(item)) {
+                GroupingSet joined = left;
+                joined.insert(joined.end(), right.begin(), right.end());
+                next.push_back(std::move(joined));
+            }
+        }
+        result = std::move(next);
+    }
+    return result;
 }
 
+// One element's columns: ROLLUP(a, b) is (a, b), (a), (); CUBE(a, b) every subset; GROUPING
+// SETS the union of its elements' sets; (a, b) one set of both.
+std::vector<GroupingSet> setsOf(const GroupItem& item) {
+    switch (item.kind) {
+    case GroupItem::Kind::Expression:
+        return {GroupingSet{item.expr}};
+    case GroupItem::Kind::Empty:
+        return {GroupingSet{}};
+    case GroupItem::Kind::Composite:
+        return crossed(item.items);
+    case GroupItem::Kind::Rollup: {
+        std::vector<GroupingSet> sets;
+        for (size_t kept = item.items.size() + 1; kept-- > 0;) {
+            sets.push_back(crossed(std::vector<GroupItem>(item.items.begin(),
+                                                          item.items.begin() + static_cast<qsizetype>(kept)))
+                               .front());
+        }
+        return sets;
+    }
+    case GroupItem::Kind::Cube: {
+        std::vector<GroupingSet> sets;
+        const size_t count = item.items.size();
+        if (count > 12) {
+            fail(1000, QStringLiteral("too many elements in CUBE"));
+        }
+        for (size_t mask = (size_t{1} << count); mask-- > 0;) {
+            std::vector<GroupItem> chosen;
+            for (size_t i = 0; i < count; ++i) {
+                if (mask & (size_t{1} << (count - 1 - i))) {
+                    chosen.push_back(item.items[i]);
+                }
+            }
+            sets.push_back(crossed(chosen).front());
+        }
+        return sets;
+    }
+    case GroupItem::Kind::Sets: {
+        std::vector<GroupingSet> sets;
+        for (const GroupItem& element : item.items) {
+            const std::vector<GroupingSet> more = setsOf(element);
+            sets.insert(sets.end(), more.begin(), more.end());
+        }
+        return sets;
+    }
+    }
+    return {};
+}
+
+bool contains(const GroupingSet& set, const ExprNode& expr) {
+    return std::any_of(set.begin(), set.end(), [&](const Expr& e) { return SyntaxMatch::same(*e, expr); });
+}
+
+} // namespace
+
+// ROLLUP, CUBE and GROUPING SETS as one GROUP BY per grouping set joined by UNION ALL: in each,
+// the grouping expressions outside its set are NULL and GROUPING() says which.
+SqlitePrinter::Member SqlitePrinter::groupingSetsSelect(const SelectNode& node) {
+    const std::vector<GroupingSet> sets = crossed(node.groupBy);
+    if (sets.size() > 4096) {
+        fail(1000, QStringLiteral("too many grouping sets"));
+    }
+    GroupingSet all;
+    for (const GroupingSet& set : sets) {
+        for (const Expr& expr : set) {
+            if (!contains(all, *expr)) {
+                all.push_back(expr);
+            }
+        }
+    }
+    QStringList members;
+    std::shared_ptr<const ColumnList> first;
+    for (const GroupingSet& set : sets) {
+        Rewrite rewrite;
+        rewrite.grouping = all;
+        for (const Expr& expr : all) {
+            if (!contains(set, *expr)) {
+                rewrite.nulled.push_back(expr);
+            }
+        }
+        const Rewrite* outer = rewrite_;
+        rewrite_ = &rewrite;
+        QString limit;
+        std::shared_ptr<const ColumnList> columns;
+        members << selectBody(node, &set, limit, columns);
+        rewrite_ = outer;
+        if (!limit.isEmpty()) {
+            unimplemented(QStringLiteral("ROWNUM in WHERE with GROUP BY"));
+        }
+        if (!first) {
+            first = columns;
+        }
+    }
+    resultColumns_ = first;
+    groupedSets_ = &node;
+    return {QStringLiteral("SELECT * FROM (") + members.join(QStringLiteral(" UNION ALL ")) +
+                QLatin1Char(')'),
+            {}};
+}
+
+// ORDER BY over the union of grouping sets: an item that is one of the select list's
+// expressions (or its alias, or a position) sorts by that column.
+QString SqlitePrinter::groupingSetsOrder(const std::vector<OrderItem>& items, const SelectNode& node) {
+    Rewrite positions;
+    for (const OrderItem& item : items) {
+        for (size_t i = 0; i < node.items.size(); ++i) {
+            const SelectItem& selected = node.items[i];
+            const bool byAlias = selected.hasAlias && item.expr->kind == ExprNode::Kind::Column &&
+                                 item.expr->name.size() == 1 &&
+                                 item.expr->name.front().key == selected.alias.key;
+            if (selected.expr && (byAlias || SyntaxMatch::same(*item.expr, *selected.expr))) {
+                const SqlType type = resultColumns_ && i < resultColumns_->size() ? (*resultColumns_)[i].type
+                                                                                  : SqlType::Unknown;
+                positions.replaced.insert(item.expr.get(), Fragment::of(QString::number(i + 1), type));
+                break;
+            }
+        }
+        if (!positions.replaced.contains(item.expr.get()) && item.expr->kind != ExprNode::Kind::Number) {
+            unimplemented(
+                QStringLiteral("ORDER BY an expression outside the select list of a grouping-sets query"));
+        }
+    }
+    const Rewrite* outer = rewrite_;
+    rewrite_ = &positions;
+    const QString text = orderBy(items, nullptr);
+    rewrite_ = outer;
+    groupedSets_ = nullptr;
+    return text;
+}
+
+namespace {
+
+// The aggregates written inside other aggregates (COUNT(*) in MAX(COUNT(*))).
+void collectInner(const Expr& expr, bool insideAggregate, std::vector<Expr>& found) {
+    if (!expr) {
+        return;
+    }
+    const bool aggregate = SyntaxMatch::isAggregateCall(*expr);
+    if (aggregate && insideAggregate) {
+        if (std::none_of(found.begin(), found.end(),
+                         [&](const Expr& e) { return SyntaxMatch::same(*e, *expr); })) {
+            found.push_back(expr);
+        }
+        return;
+    }
+    if (expr->kind == ExprNode::Kind::Subquery || expr->kind == ExprNode::Kind::Exists) {
+        return;
+    }
+    for (const Expr& arg : expr->args) {
+        collectInner(arg, insideAggregate || aggregate, found);
+    }
+}
+
+} // namespace
+
+// MAX(COUNT(*)) ... GROUP BY: the inner aggregates per group in a view, the outer ones over it.
 SqlitePrinter::Member SqlitePrinter::nestedAggregateSelect(const SelectNode& node) {
-    Q_UNUSED(node);
-    unimplemented(QStringLiteral("nested aggregate functions"));
+    if (!node.grouped) {
+        fail(978, QStringLiteral("nested group function without GROUP BY"));
+    }
+    std::vector<Expr> inner;
+    for (const SelectItem& item : node.items) {
+        collectInner(item.expr, false, inner);
+    }
+    auto grouped = std::make_shared<SelectNode>(node);
+    grouped->items.clear();
+    grouped->distinct = false;
+    for (size_t i = 0; i < inner.size(); ++i) {
+        SelectItem item;
+        item.expr = inner[i];
+        item.hasAlias = true;
+        item.alias.key = QStringLiteral("r208_n%1").arg(i + 1);
+        grouped->items.push_back(std::move(item));
+    }
+    QString limit;
+    std::shared_ptr<const ColumnList> innerColumns;
+    const QString innerText = selectBody(*grouped, nullptr, limit, innerColumns);
+    if (!limit.isEmpty()) {
+        unimplemented(QStringLiteral("ROWNUM in WHERE with GROUP BY"));
+    }
+    Rewrite rewrite;
+    for (size_t i = 0; i < inner.size(); ++i) {
+        const SqlType type =
+            innerColumns && i < innerColumns->size() ? (*innerColumns)[i].type : SqlType::Unknown;
+        Fragment column = Fragment::of(QStringLiteral("\"r208_nested\".\"r208_n%1\"").arg(i + 1), type);
+        column.decimal = true;
+        rewrite.replaced.insert(inner[i].get(), column);
+    }
+    auto outerNode = std::make_shared<SelectNode>();
+    outerNode->items = node.items;
+    outerNode->distinct = node.distinct;
+    const Rewrite* outer = rewrite_;
+    rewrite_ = &rewrite;
+    const bool outerAggregate = aggregateSeen_;
+    const SelectList list = selectList(*outerNode, {}, false);
+    aggregateSeen_ = outerAggregate;
+    rewrite_ = outer;
+    resultColumns_ = list.columns;
+    return {QStringLiteral("SELECT ") + (node.distinct ? QStringLiteral("DISTINCT ") : QString()) +
+                list.text + QStringLiteral(" FROM (") + innerText + QStringLiteral(") AS \"r208_nested\""),
+            {}};
 }
 
 SqlitePrinter::Member SqlitePrinter::hierarchicalSelect(const SelectNode& node) {

@@ -51,7 +51,7 @@ private:
     struct Rewrite {
         std::vector<Expr> nulled;   // grouping expressions outside the current set
         std::vector<Expr> grouping; // every grouping expression of the query
-        QHash<const ExprNode*, QString> replaced;
+        QHash<const ExprNode*, Fragment> replaced;
     };
 
     int slotFor(Translation::Slot::Kind kind, const QString& name);
@@ -64,8 +64,10 @@ private:
     Member select(const SelectNode& node);
     Member groupingSetsSelect(const SelectNode& node);
     Member nestedAggregateSelect(const SelectNode& node);
+    QString groupingSetsOrder(const std::vector<OrderItem>& items, const SelectNode& node);
     Member hierarchicalSelect(const SelectNode& node);
-    QString selectBody(const SelectNode& node, const QString& groupByText, QString& limit,
+    // groupSet: the GROUP BY of one grouping set, in place of the query's own.
+    QString selectBody(const SelectNode& node, const std::vector<Expr>* groupSet, QString& limit,
                        std::shared_ptr<const ColumnList>& columns);
     SelectList selectList(const SelectNode& node, const std::vector<Source>& sources, bool keepStarOrder);
     // selected: the columns of the query being ordered, for an item naming one by its alias.
@@ -133,6 +135,9 @@ private:
     bool inAggregate_ = false;
     int viewCount_ = 0;
     const Rewrite* rewrite_ = nullptr;
+    // The select list of the grouping-sets query printed last: its ORDER BY names columns of
+    // the union of its sets, by position.
+    const SelectNode* groupedSets_ = nullptr;
 };
 
 } // namespace r208::db::oracle

@@ -540,7 +540,7 @@ GroupItem SyntaxParser::groupItem(bool insideSets) {
         return item;
     }
     Expr expr = expression();
-    if (expr->kind == ExprNode::Kind::Parenthesis && expr->args.size() > 1) {
+    if (expr->kind == ExprNode::Kind::Parenthesis) {
         item.kind = GroupItem::Kind::Composite;
         for (const Expr& part : expr->args) {
             GroupItem element;
