@@ -2,8 +2,11 @@
 
 #include "platform/report/Report.h"
 
+#include "platform/core/Error.h"
 #include "platform/core/PlatformPaths.h"
+#include "platform/report/OutputFile.h"
 #include "platform/ui/EditBoxWidth.h"
+#include "platform/ui/MessageBoxes.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -312,6 +315,7 @@ void PrintDialog::browse() {
         QFileDialog::getSaveFileName(this, windowTitle(), fileName_->text(), QString::fromUtf8(kind.filter));
     if (!chosen.isEmpty()) {
         proposeFileName(chosen);
+        confirmedFileName_ = chosen;
     }
 }
 
@@ -321,6 +325,41 @@ void PrintDialog::proposeFileName(const QString& fileName) {
     // enough for the name it proposes, within reason for a name typed very long.
     constexpr int widest = 720;
     fileName_->setMinimumWidth(std::min(ui::EditBoxWidth::toShow(*fileName_, fileName), widest));
+}
+
+QString PrintDialog::replaceQuestion(const QString& fileName) {
+    return QStringLiteral("O arquivo %1 já existe. Deseja substituí-lo?")
+        .arg(QDir::toNativeSeparators(fileName));
+}
+
+void PrintDialog::accept() {
+    if (currentFileOutput()) {
+        const QString fileName = fileName_->text().trimmed();
+        const auto stayOnTheFileName = [this] {
+            fileName_->setFocus();
+            fileName_->selectAll();
+        };
+        if (fileName.isEmpty()) {
+            ui::MessageBoxes::warning(this, QStringLiteral("Informe o nome do arquivo."));
+            stayOnTheFileName();
+            return;
+        }
+        try {
+            report::OutputFile::checkWritable(fileName);
+        } catch (const Error& error) {
+            ui::MessageBoxes::warning(this, error.message());
+            stayOnTheFileName();
+            return;
+        }
+        const QFileInfo existing(fileName);
+        if (existing.isFile() && fileName != confirmedFileName_ &&
+            !ui::MessageBoxes::question(this, replaceQuestion(fileName))) {
+            stayOnTheFileName();
+            return;
+        }
+        fileName_->setText(fileName);
+    }
+    QDialog::accept();
 }
 
 PrintDialog::PrintSettings PrintDialog::settings() const {

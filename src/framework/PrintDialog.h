@@ -56,6 +56,14 @@ public:
     static QString defaultArchiveFileName();
     static QString defaultWorkbookFileName();
 
+    // "O arquivo ... já existe. Deseja substituí-lo?"
+    static QString replaceQuestion(const QString& fileName);
+
+public Q_SLOTS:
+    // OK: a file output goes on only into a folder that can be written, and replaces an existing
+    // file only when the user says so; otherwise the dialog stays open on the file name.
+    void accept() override;
+
 private:
     void destinationChanged();
     void browse();
@@ -74,6 +82,8 @@ private:
     int printerCount_ = 0;
     std::vector<Destination> fileOutputs_;
     QString proposedFolder_;
+    // The name the file dialog chose: it has already asked about replacing that file.
+    QString confirmedFileName_;
 };
 
 } // namespace r208::framework

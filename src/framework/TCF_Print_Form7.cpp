@@ -5,8 +5,10 @@
 #include "platform/core/Abort.h"
 #include "platform/report/PrinterDevice.h"
 #include "platform/report/Report.h"
+#include "platform/report/Viewer.h"
 #include "platform/ui/DateEditor.h"
 #include "platform/ui/EventGuard.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModuleApplication.h"
 #include "platform/ui/ScreenFont.h"
 #include "platform/ui/WaitCursor.h"
@@ -213,6 +215,9 @@ void TCF_Print_Form7::Print(QObject* /*Sender*/, report::Report* Report) {
     }
     Report->setPrintSettings(*settings);
     report::PrinterDevice(*Report).print(*settings);
+    if (settings->destination != report::PrintSettings::Destination::Printer) {
+        ui::MessageBoxes::information(this, report::Viewer::fileWrittenText(settings->fileName));
+    }
 }
 
 } // namespace r208::framework

@@ -433,6 +433,9 @@ void Preview7Test::printsToTheChosenFile() {
         QCOMPARE(fixture_.report->device(), report::Report::Device::Screen);
         QCOMPARE(viewer_->absolutePageNo(), 2);
         QVERIFY(window_->isVisible());
+        // The status line says where the file went.
+        QCOMPARE(window_->L_Status->text(),
+                 QStringLiteral("Relatório gravado no arquivo %1").arg(QDir::toNativeSeparators(file)));
     });
     QCOMPARE(pdfPageCount(file), kPages);
 }

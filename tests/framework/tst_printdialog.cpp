@@ -4,12 +4,15 @@
 
 #include "framework/PrintDialog.h"
 #include "framework/TCF_Print_Form7.h"
+#include "platform/ui/ModalMessageCatcher.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -46,6 +49,8 @@ private Q_SLOTS:
     void cancellingPrintsNothing();
     void offersTheWorkbookOnlyWithAWriter_data();
     void offersTheWorkbookOnlyWithAWriter();
+    void okChecksTheFileFirst_data();
+    void okChecksTheFileFirst();
     void switchingOutputsSwitchesTheFileName_data();
     void switchingOutputsSwitchesTheFileName();
     void remembersTheLastOutputAndFolder_data();
@@ -118,9 +123,15 @@ void PrintDialogTest::printFormPrintsWhereTheDialogSays() {
         return true;
     });
     framework::TCF_Print_Form7 screen;
+    test::ModalMessageCatcher messages;
     screen.Print(&screen, fixture.report.get());
     QCOMPARE(dialogs, 1);
     QCOMPARE(pdfPageCount(file), 3);
+    // The screen says where the file went.
+    QCOMPARE(
+        messages.texts,
+        QStringList{QStringLiteral("Relatório gravado no arquivo %1").arg(QDir::toNativeSeparators(file))});
+    QCOMPARE(messages.icons, QList<QMessageBox::Icon>{QMessageBox::Information});
     QVERIFY(pdfInfo(file).contains(QRegularExpression(QStringLiteral("Title:\\s+Fixture"))));
 }
 
@@ -170,7 +181,8 @@ void PrintDialogTest::offersTheWorkbookOnlyWithAWriter() {
         fixture.report->setWorkbookWriter([](const QString&, const QString&) {});
     }
     QStringList outputs;
-    bool pageChoicesEnabled = false; // any of the page range's and copies' boxes
+    bool pageChoicesEnabled = false;                  // any of the page range's and copies' boxes
+    test::ModalMessageCatcher replaceTheProposedFile; // when an earlier run left it
     QTimer::singleShot(0, this, [&] {
         auto* dialog = qobject_cast<PrintDialog*>(QApplication::activeModalWidget());
         if (!dialog) {
@@ -215,6 +227,78 @@ void PrintDialogTest::offersTheWorkbookOnlyWithAWriter() {
     QCOMPARE(chosen->lastPage, 0);
     QCOMPARE(chosen->copies, 1);
     QVERIFY(!pageChoicesEnabled); // a workbook has no pages
+}
+
+void PrintDialogTest::okChecksTheFileFirst_data() {
+    QTest::addColumn<QString>("name"); // in a fresh folder; "existing" and "plain" are files there
+    QTest::addColumn<int>("output");
+    QTest::addColumn<bool>("answerYes");
+    QTest::addColumn<QString>("message"); // %1: the file, %2: its folder; empty: none
+    QTest::addColumn<bool>("accepted");
+    const int pdf = int(PrintSettings::Destination::PdfFile);
+    const int workbook = int(PrintSettings::Destination::WorkbookFile);
+    const QString replace = QStringLiteral("O arquivo %1 já existe. Deseja substituí-lo?");
+    QTest::newRow("a new file") << "novo.pdf" << pdf << true << QString() << true;
+    QTest::newRow("an existing PDF, Sim") << "existing" << pdf << true << replace << true;
+    QTest::newRow("an existing PDF, Não") << "existing" << pdf << false << replace << false;
+    QTest::newRow("an existing workbook, Não") << "existing" << workbook << false << replace << false;
+    QTest::newRow("a folder that does not exist")
+        << "falta/novo.pdf" << pdf << true
+        << QStringLiteral("Não é possível gravar na pasta \"%2\": a pasta não existe") << false;
+    QTest::newRow("a plain file as the folder")
+        << "plain/novo.pdf" << pdf << true << QStringLiteral("Não é possível gravar na pasta \"%2\": ")
+        << false;
+    QTest::newRow("a folder as the file")
+        << "." << pdf << true << QStringLiteral("Não foi possível criar o arquivo") << false;
+    QTest::newRow("no name") << "" << pdf << true << QStringLiteral("Informe o nome do arquivo.") << false;
+}
+
+// OK on a file output: nothing goes on into a folder that cannot be written, nor over a file
+// the user did not agree to replace; the dialog stays open on the name.
+void PrintDialogTest::okChecksTheFileFirst() {
+    QFETCH(QString, name);
+    QFETCH(int, output);
+    QFETCH(bool, answerYes);
+    QFETCH(QString, message);
+    QFETCH(bool, accepted);
+    QTemporaryDir dir;
+    for (const char* file : {"existing", "plain"}) {
+        QFile made(dir.filePath(QLatin1String(file)));
+        QVERIFY(made.open(QIODevice::WriteOnly));
+        made.write("old");
+    }
+    const QString file = name.isEmpty() ? QString() : dir.filePath(name);
+    PrintSettings settings;
+    settings.destination = static_cast<PrintSettings::Destination>(output);
+    settings.fileName = file;
+    PrintDialog dialog(settings, 3,
+                       {PrintSettings::Destination::PdfFile, PrintSettings::Destination::ArchiveFile,
+                        PrintSettings::Destination::WorkbookFile});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    if (file.isEmpty()) {
+        dialog.findChild<QLineEdit*>()->clear(); // the user emptied the proposal
+    }
+    QCOMPARE(dialog.settings().fileName, file);
+    test::ModalMessageCatcher messages;
+    messages.answerYes = answerYes;
+    dialog.accept();
+    if (message.isEmpty()) {
+        QCOMPARE(messages.texts, QStringList());
+    } else {
+        QCOMPARE(messages.texts.size(), 1);
+        const QString expected =
+            QString(message)
+                .replace(QStringLiteral("%1"), QDir::toNativeSeparators(file))
+                .replace(QStringLiteral("%2"), QDir::toNativeSeparators(QFileInfo(file).absolutePath()));
+        QVERIFY2(messages.texts.first().startsWith(expected), qPrintable(messages.texts.first()));
+    }
+    QCOMPARE(dialog.result() == QDialog::Accepted, accepted);
+    QCOMPARE(dialog.isVisible(), !accepted);
+    // Nothing was written by asking.
+    QFile existing(dir.filePath(QStringLiteral("existing")));
+    QVERIFY(existing.open(QIODevice::ReadOnly));
+    QCOMPARE(existing.readAll(), QByteArray("old"));
 }
 
 void PrintDialogTest::switchingOutputsSwitchesTheFileName_data() {

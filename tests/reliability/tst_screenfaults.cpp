@@ -239,6 +239,7 @@ void ScreenFaultsTest::noPasswordInAnythingWritten() {
             settings.fileName = file;
             return true;
         });
+        test::ModalMessageCatcher written; // "Relatório gravado no arquivo ..."
         QTest::mouseClick(screen_->B_Imprime, Qt::LeftButton);
         QTRY_VERIFY(QFileInfo(file).size() > 500);
     }

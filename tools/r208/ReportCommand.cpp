@@ -8,7 +8,9 @@
 
 #include "platform/core/DateTimeValue.h"
 #include "platform/core/Error.h"
+#include "platform/core/IoError.h"
 #include "platform/report/Image.h"
+#include "platform/report/OutputFile.h"
 #include "reports/supplierchecks/RestrictionMatcher.h"
 #include "reports/sustentabilidade/SupplierVerification.h"
 #include "reports/sustentabilidade/SustentabilidadeData.h"
@@ -276,7 +278,27 @@ std::unique_ptr<supplierchecks::RestrictionMatcher> ReportCommand::readLists(con
     return std::make_unique<supplierchecks::RestrictionMatcher>(std::move(lists));
 }
 
+// Every file the request names can be written, found before the connection and the fetch.
+void ReportCommand::checkTargets(const Request& request) {
+    const std::pair<const QString&, const QString&> targets[] = {
+        {csvOption, request.csvTarget},         {pdfOption, request.pdfTarget},
+        {archiveOption, request.archiveTarget}, {workbookOption, request.workbookTarget},
+        {checkOption, request.checkTarget},
+    };
+    for (const auto& [option, target] : targets) {
+        if (target.isEmpty() || target == QLatin1String("-")) {
+            continue;
+        }
+        try {
+            report::OutputFile::checkWritable(target);
+        } catch (const IoError& error) {
+            throw IoError(QStringLiteral("--%1: %2").arg(option, error.message()));
+        }
+    }
+}
+
 int ReportCommand::produce(const Request& request) {
+    checkTargets(request);
     const auto lists = readLists(request.listFiles);
     TerminalProgress progress(err_, progressLine_);
     progress.show(QStringLiteral("r208: connecting…"), true);

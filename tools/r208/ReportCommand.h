@@ -57,6 +57,8 @@ private:
 
     static Request parse(const QStringList& arguments);
     static bool hasOutput(const Request& request);
+    // Raises IoError, naming the option, for a file that could not be written.
+    static void checkTargets(const Request& request);
     // Returns the exit status of a run that wrote every output.
     int produce(const Request& request);
     static void writeOutputs(const Request& request, const sustentabilidade::SustentabilidadeData& data,

@@ -37,6 +37,11 @@ bool isSpecialFile(const QString& fileName) {
     throw IoError(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2").arg(fileName, errorText));
 }
 
+[[noreturn]] void failFolder(const QString& folder, const QString& errorText) {
+    throw IoError(QStringLiteral("Não é possível gravar na pasta \"%1\": %2")
+                      .arg(QDir::toNativeSeparators(folder), errorText));
+}
+
 void copyInto(const QString& sourceName, const QString& fileName) {
     QFile source(sourceName);
     if (!source.open(QIODevice::ReadOnly)) {
@@ -131,6 +136,32 @@ void produceIntoDevice(const QString& fileName, const OutputFile::Producer& prod
 }
 
 } // namespace
+
+void OutputFile::checkWritable(const QString& fileName) {
+    const QFileInfo target(fileName);
+    if (target.isDir()) {
+        failToCreate(fileName, QStringLiteral("há uma pasta com esse nome"));
+    }
+    if (isSpecialFile(fileName)) {
+        QFile device(fileName);
+        if (!device.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            failToWrite(fileName, SystemErrorText::ofFile(device, errno));
+        }
+        return;
+    }
+    const QString folder = target.absolutePath();
+    const QFileInfo folderInfo(folder);
+    if (!folderInfo.exists()) {
+        failFolder(folder, QStringLiteral("a pasta não existe"));
+    }
+    if (!folderInfo.isDir()) {
+        failFolder(folder, SystemErrorText::of(ENOTDIR));
+    }
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".r208-XXXXXX")));
+    if (!probe.open()) {
+        failFolder(folder, SystemErrorText::ofFile(probe, errno));
+    }
+}
 
 OutputFile::OutputFile(const QString& fileName)
     : fileName_(fileName)

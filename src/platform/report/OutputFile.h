@@ -28,6 +28,11 @@ public:
     // fileName is untouched.
     using Producer = std::function<void(const QString& temporaryName)>;
     static void writeThrough(const QString& fileName, const Producer& produce);
+    // Raises the IoError that writing fileName would meet at its start, before any work is
+    // done for it: a folder that does not exist or cannot be written (tried with a temporary
+    // file there, as the write itself does), a folder in the file's place, a device that
+    // cannot be written.
+    static void checkWritable(const QString& fileName);
 
     void open();
     // Writes go through a checked device: after a refused write every later one fails too, and

@@ -7,6 +7,7 @@
 #include "platform/report/Report.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
@@ -262,7 +263,15 @@ void Viewer::print(const PrintSettings& settings) {
         updateIdleStatus();
         throw;
     }
-    updateIdleStatus();
+    if (settings.destination == PrintSettings::Destination::Printer) {
+        updateIdleStatus();
+    } else {
+        setStatus(fileWrittenText(settings.fileName));
+    }
+}
+
+QString Viewer::fileWrittenText(const QString& fileName) {
+    return QStringLiteral("Relatório gravado no arquivo %1").arg(QDir::toNativeSeparators(fileName));
 }
 
 QString Viewer::printRunningMessage() {

@@ -54,6 +54,9 @@ public:
     // runs is refused with printRunningMessage().
     void print(const PrintSettings& settings);
     static QString printRunningMessage();
+    // "Relatório gravado no arquivo ...": the status once a file output is written (the report
+    // screen says the same in a message).
+    static QString fileWrittenText(const QString& fileName);
     bool isPrinting() const noexcept { return printing_; }
     void cancelPrint();
 

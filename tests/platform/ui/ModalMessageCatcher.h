@@ -9,7 +9,8 @@
 namespace r208::test {
 
 // Answers the module's message boxes while a test runs: every modal QMessageBox that
-// appears is recorded (text and icon) and closed with its OK button.
+// appears is recorded (text and icon) and closed with its OK button (a question with the
+// answer in answerYes).
 class ModalMessageCatcher {
 public:
     ModalMessageCatcher() {
@@ -21,6 +22,7 @@ public:
     QStringList texts;
     QList<QMessageBox::Icon> icons;
     QList<int> buttonCounts;
+    bool answerYes = true;
 
 private:
     void answer() {
@@ -31,6 +33,11 @@ private:
         texts << box->text();
         icons << box->icon();
         buttonCounts << static_cast<int>(box->buttons().size());
+        // A question (Sim/Não) gets the answer the test chose.
+        if (QAbstractButton* answer = box->button(answerYes ? QMessageBox::Yes : QMessageBox::No)) {
+            answer->click();
+            return;
+        }
         box->button(QMessageBox::Ok)->click();
     }
 

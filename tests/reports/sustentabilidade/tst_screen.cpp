@@ -18,6 +18,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -234,10 +235,15 @@ void TestScreen::printGoesToTheChosenFile() {
         return true;
     });
     PreviewCloser closer;
+    test::ModalMessageCatcher messages;
     QTest::mouseClick(screen->B_Imprime, Qt::LeftButton);
     framework::PrintDialog::setHandler(nullptr);
     QTRY_VERIFY(QFileInfo(file).size() > 1000);
     QCOMPARE(closer.previews, 0);
+    // The screen says where the file went.
+    QCOMPARE(
+        messages.texts,
+        QStringList{QStringLiteral("Relatório gravado no arquivo %1").arg(QDir::toNativeSeparators(file))});
 }
 
 void TestScreen::logoReadOncePerScreen() {

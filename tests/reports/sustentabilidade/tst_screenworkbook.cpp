@@ -228,6 +228,7 @@ void TestScreenWorkbook::printWritesTheCommandsWorkbook() {
     const QString fromScreen =
         files_.filePath(fromPreview ? QStringLiteral("preview.xlsx") : QStringLiteral("screen.xlsx"));
     bool offered = false;
+    test::ModalMessageCatcher messages;
     const QStringList statuses = print(fromPreview, [&](PrintSettings& settings) {
         offered = framework::PrintDialog::fileOutputs(screen_->report().ppRelatorio).back() ==
                   PrintSettings::Destination::WorkbookFile;
@@ -236,6 +237,15 @@ void TestScreenWorkbook::printWritesTheCommandsWorkbook() {
         return true;
     });
     QVERIFY(offered);
+    // Where the file went: in the preview's status line, or in a message on the screen.
+    const QString written =
+        QStringLiteral("Relatório gravado no arquivo %1").arg(QDir::toNativeSeparators(fromScreen));
+    if (fromPreview) {
+        QVERIFY2(statuses.contains(written), qPrintable(statuses.join(u'|')));
+        QCOMPARE(messages.texts, QStringList());
+    } else {
+        QCOMPARE(messages.texts, QStringList{written});
+    }
     const int rows = screen_->data().cds_Relatorio.recordCount();
     QVERIFY(rows > 1);
     if (fromPreview) {
