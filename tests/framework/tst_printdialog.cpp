@@ -244,10 +244,11 @@ void PrintDialogTest::okChecksTheFileFirst_data() {
     QTest::newRow("an existing workbook, Não") << "existing" << workbook << false << replace << false;
     QTest::newRow("a folder that does not exist")
         << "falta/novo.pdf" << pdf << true
-        << QStringLiteral("Não é possível gravar na pasta \"%2\": a pasta não existe") << false;
-    QTest::newRow("a plain file as the folder")
-        << "plain/novo.pdf" << pdf << true << QStringLiteral("Não é possível gravar na pasta \"%2\": ")
+        << QStringLiteral("Não é possível gravar o arquivo \"%1\" na pasta \"%2\": a pasta não existe")
         << false;
+    QTest::newRow("a plain file as the folder")
+        << "plain/novo.pdf" << pdf << true
+        << QStringLiteral("Não é possível gravar o arquivo \"%1\" na pasta \"%2\": ") << false;
     QTest::newRow("a folder as the file")
         << "." << pdf << true << QStringLiteral("Não foi possível criar o arquivo") << false;
     QTest::newRow("no name") << "" << pdf << true << QStringLiteral("Informe o nome do arquivo.") << false;

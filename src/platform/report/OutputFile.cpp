@@ -37,9 +37,9 @@ bool isSpecialFile(const QString& fileName) {
     throw IoError(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2").arg(fileName, errorText));
 }
 
-[[noreturn]] void failFolder(const QString& folder, const QString& errorText) {
-    throw IoError(QStringLiteral("Não é possível gravar na pasta \"%1\": %2")
-                      .arg(QDir::toNativeSeparators(folder), errorText));
+[[noreturn]] void failFolder(const QString& fileName, const QString& folder, const QString& errorText) {
+    throw IoError(QStringLiteral("Não é possível gravar o arquivo \"%1\" na pasta \"%2\": %3")
+                      .arg(QDir::toNativeSeparators(fileName), QDir::toNativeSeparators(folder), errorText));
 }
 
 void copyInto(const QString& sourceName, const QString& fileName) {
@@ -152,14 +152,14 @@ void OutputFile::checkWritable(const QString& fileName) {
     const QString folder = target.absolutePath();
     const QFileInfo folderInfo(folder);
     if (!folderInfo.exists()) {
-        failFolder(folder, QStringLiteral("a pasta não existe"));
+        failFolder(fileName, folder, QStringLiteral("a pasta não existe"));
     }
     if (!folderInfo.isDir()) {
-        failFolder(folder, SystemErrorText::of(ENOTDIR));
+        failFolder(fileName, folder, SystemErrorText::of(ENOTDIR));
     }
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".r208-XXXXXX")));
     if (!probe.open()) {
-        failFolder(folder, SystemErrorText::ofFile(probe, errno));
+        failFolder(fileName, folder, SystemErrorText::ofFile(probe, errno));
     }
 }
 

@@ -288,15 +288,17 @@ void TestR208Command::errors_data() {
         << dates + csvOut << good << false << 1 << "TALIX_ROLE_PASSWORD";
     QTest::newRow("an output file that cannot be written")
         << dates + QStringList{"--csv", files_.filePath(QStringLiteral("no/such/folder/r.csv"))} << good
-        << true << 1 << "--csv: Não é possível gravar na pasta \"" + files_.filePath("no/such/folder") + "\"";
+        << true << 1
+        << "--csv: Não é possível gravar o arquivo \"" + files_.filePath("no/such/folder/r.csv") +
+               "\" na pasta \"" + files_.filePath("no/such/folder") + "\"";
     // Before connecting, and so before the fetch: the database named here does not exist.
     QTest::newRow("an output folder that cannot be written, found first")
         << dates + QStringList{"--csv", "-", "--pdf", files_.filePath(QStringLiteral("nowhere/r.pdf"))}
         << QStringLiteral("SERVER NAME=embedded:%1/nowhere\nUSER NAME=a\nPASSWORD=b\n")
                .arg(fixture_->folder())
         << true << 1
-        << "r208: --pdf: Não é possível gravar na pasta \"" + files_.filePath("nowhere") +
-               "\": a pasta não existe\n";
+        << "r208: --pdf: Não é possível gravar o arquivo \"" + files_.filePath("nowhere/r.pdf") +
+               "\" na pasta \"" + files_.filePath("nowhere") + "\": a pasta não existe\n";
     QTest::newRow("a folder named as the file") << dates + QStringList{"--xlsx", files_.path()} << good
                                                 << true << 1 << "--xlsx: Não foi possível criar o arquivo";
 }
