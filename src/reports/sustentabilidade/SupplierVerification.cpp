@@ -3,32 +3,20 @@
 #include "platform/core/DatabaseError.h"
 #include "platform/core/DateTimeValue.h"
 #include "platform/db/ClientDataSet.h"
+#include "reports/sustentabilidade/SustentabilidadeData.h"
 
 namespace r208::sustentabilidade {
-
-namespace {
-
-int requiredColumn(const db::ResultSet& rows, const char* name) {
-    const int index = rows.columnIndex(QString::fromLatin1(name));
-    if (index < 0) {
-        throw DatabaseError(
-            QStringLiteral("The report rows have no column %1").arg(QString::fromLatin1(name)));
-    }
-    return index;
-}
-
-} // namespace
 
 std::vector<SupplierVerification::Finding>
 SupplierVerification::findings(const db::ClientDataSet& dataSet,
                                const supplierchecks::RestrictionMatcher* lists, double dataFinal) {
     const db::ResultSet& rows = dataSet.rows();
-    const int document = requiredColumn(rows, "CPF_CNPJ");
-    const int car = requiredColumn(rows, "NUMERO_CAR");
-    const int city = requiredColumn(rows, "CIDADE");
-    const int state = requiredColumn(rows, "UF");
-    const int producer = requiredColumn(rows, "NOME_PECUARISTA");
-    const int property = requiredColumn(rows, "NOME_PROPRIEDADE");
+    const int document = SustentabilidadeData::requiredColumn(rows, "CPF_CNPJ");
+    const int car = SustentabilidadeData::requiredColumn(rows, "NUMERO_CAR");
+    const int city = SustentabilidadeData::requiredColumn(rows, "CIDADE");
+    const int state = SustentabilidadeData::requiredColumn(rows, "UF");
+    const int producer = SustentabilidadeData::requiredColumn(rows, "NOME_PECUARISTA");
+    const int property = SustentabilidadeData::requiredColumn(rows, "NOME_PROPRIEDADE");
     const bool withLists = lists != nullptr && !lists->empty();
     std::vector<Finding> found;
     for (int row = 0; row < rows.rowCount(); ++row) {

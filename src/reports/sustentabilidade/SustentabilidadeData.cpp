@@ -1,5 +1,7 @@
 #include "reports/sustentabilidade/SustentabilidadeData.h"
 
+#include "platform/core/DatabaseError.h"
+
 #include "platform/core/Abort.h"
 #include "platform/core/DateTimeValue.h"
 #include "session/TGlobal_Library.h"
@@ -190,6 +192,15 @@ const QStringList& SustentabilidadeData::productionLineStatement() {
 
 const QStringList& SustentabilidadeData::reportStatement() {
     return relatorioLines;
+}
+
+int SustentabilidadeData::requiredColumn(const db::ResultSet& rows, const char* name) {
+    const int index = rows.columnIndex(QString::fromLatin1(name));
+    if (index < 0) {
+        throw DatabaseError(
+            QStringLiteral("As linhas do relatório não têm a coluna %1.").arg(QString::fromLatin1(name)));
+    }
+    return index;
 }
 
 const QStringList& SustentabilidadeData::reportColumns() {

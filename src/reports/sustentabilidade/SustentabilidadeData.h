@@ -59,6 +59,8 @@ public:
     static const QStringList& reportStatement();
     // The report's columns, in the order the statement delivers them.
     static const QStringList& reportColumns();
+    // The index of one of them in rows; raises DatabaseError when the rows lack it.
+    static int requiredColumn(const db::ResultSet& rows, const char* name);
 
     // The date check that precedes every run, and the warning that a failed check shows.
     static bool datesInOrder(double dataInicial, double dataFinal);

@@ -3,6 +3,7 @@
 #include "platform/core/DatabaseError.h"
 #include "platform/core/DateTimeValue.h"
 #include "platform/db/ClientDataSet.h"
+#include "reports/sustentabilidade/SustentabilidadeData.h"
 
 #include <QDate>
 #include <QHash>
@@ -13,15 +14,6 @@
 namespace r208::sustentabilidade {
 
 namespace {
-
-int requiredColumn(const db::ResultSet& rows, const char* name) {
-    const int index = rows.columnIndex(QString::fromLatin1(name));
-    if (index < 0) {
-        throw DatabaseError(
-            QStringLiteral("The report rows have no column %1").arg(QString::fromLatin1(name)));
-    }
-    return index;
-}
 
 int monthNumber(const QDate& date) {
     return date.year() * 12 + date.month() - 1;
@@ -52,11 +44,11 @@ SustentabilidadeSummary::of(const db::ClientDataSet& dataSet, double dataInicial
     const db::ResultSet& rows = dataSet.rows();
     std::array<int, countFields.size()> countColumns{};
     for (std::size_t i = 0; i < countFields.size(); ++i) {
-        countColumns[i] = requiredColumn(rows, countFields[i]);
+        countColumns[i] = SustentabilidadeData::requiredColumn(rows, countFields[i]);
     }
-    const int dateColumn = requiredColumn(rows, "DATA_ABATE");
-    const int documentColumn = requiredColumn(rows, "CPF_CNPJ");
-    const int producerColumn = requiredColumn(rows, "NOME_PECUARISTA");
+    const int dateColumn = SustentabilidadeData::requiredColumn(rows, "DATA_ABATE");
+    const int documentColumn = SustentabilidadeData::requiredColumn(rows, "CPF_CNPJ");
+    const int producerColumn = SustentabilidadeData::requiredColumn(rows, "NOME_PECUARISTA");
 
     SustentabilidadeSummary summary;
     const int firstMonth = monthNumber(DateTimeValue::toDate(dataInicial));

@@ -1,6 +1,7 @@
 #include "reports/sustentabilidade/SustentabilidadeWorkbook.h"
 
 #include "reports/sustentabilidade/SupplierVerification.h"
+#include "reports/sustentabilidade/SustentabilidadeData.h"
 #include "reports/sustentabilidade/SustentabilidadeSummary.h"
 #include "reports/sustentabilidade/WorkbookPackageCheck.h"
 
@@ -246,12 +247,7 @@ QString sharedValue(const db::ResultSet& rows, const char* field) {
 std::vector<int> columnIndexes(const db::ResultSet& rows) {
     std::vector<int> indexes;
     for (const SheetColumn& column : sheetColumns) {
-        const int index = rows.columnIndex(QString::fromLatin1(column.field));
-        if (index < 0) {
-            throw DatabaseError(
-                QStringLiteral("The report rows have no column %1").arg(QString::fromLatin1(column.field)));
-        }
-        indexes.push_back(index);
+        indexes.push_back(SustentabilidadeData::requiredColumn(rows, column.field));
     }
     return indexes;
 }
