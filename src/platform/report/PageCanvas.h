@@ -1,14 +1,18 @@
 #pragma once
 
+#include "platform/report/ShapedText.h"
 #include <QPointF>
 #include <QRectF>
 #include <QRgb>
+
 #include <QString>
+#include <vector>
 
 class QFont;
 class QGlyphRun;
 class QImage;
 class QPaintDevice;
+class QRawFont;
 
 namespace r208::report {
 
@@ -30,7 +34,26 @@ public:
     // imageIndex names the image in the document's table, so that a canvas can keep one
     // copy of an image drawn on many pages.
     virtual void drawImage(const QRectF& area, const QImage& image, int imageIndex) = 0;
-    virtual void drawGlyphRun(QPointF origin, const QGlyphRun& run, QRgb ink) = 0;
+    // characters: empty, or one per glyph, the character the glyph shows (0 where unknown),
+    // for a canvas that keeps the text as well as the drawing (a PDF page).
+    virtual void drawGlyphRun(QPointF origin, const QGlyphRun& run, QRgb ink,
+                              const std::vector<char32_t>& characters) = 0;
+    void drawGlyphRun(QPointF origin, const QGlyphRun& run, QRgb ink) { drawGlyphRun(origin, run, ink, {}); }
+    // Whether glyphs of that font go into the drawing as text its readers can read back
+    // (otherwise as shapes or pictures, which need a span to say what they show).
+    virtual bool drawsAsText(const QRawFont& font) {
+        Q_UNUSED(font)
+        return true;
+    }
+    // The glyphs drawn until endTextSpan() show the text of shaped, drawn from origin, which
+    // their own characters do not tell (the order or the number of glyphs differs from the
+    // characters'). Spans do not nest.
+    virtual void beginTextSpan(QPointF origin, const QString& text, const ShapedText& shaped) {
+        Q_UNUSED(origin)
+        Q_UNUSED(text)
+        Q_UNUSED(shaped)
+    }
+    virtual void endTextSpan() {}
     virtual void drawText(QPointF origin, const QFont& font, const QString& text, QRgb ink) = 0;
 
     // Drawing until the matching popClip is cut at area's edges.

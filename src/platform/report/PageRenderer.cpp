@@ -68,6 +68,7 @@ void PageRenderer::paint(QPainter& painter, const Page& page) {
 
 void PageRenderer::paint(PageCanvas& canvas, const Page& page) {
     useCanvas(canvas);
+    lastFont_ = QRawFont();
     // A canvas that failed half-way through the last page (a PDF whose file refused an
     // image) left that page's runs gathered here.
     texts_.clear();
@@ -125,28 +126,102 @@ void PageRenderer::drawAsTextItems(PageCanvas& canvas) {
 
 void PageRenderer::drawAsGlyphRuns(PageCanvas& canvas) {
     // One colour for the whole stretch, so the order in which its glyphs are laid down
-    // does not show: every run that needs no clip joins the gathered runs of its font.
+    // does not show: every line of one face that needs no clip, and whose glyphs read back
+    // as its text, joins the gathered runs of its font.
     const QRgb ink = texts_.front()->color;
     for (const DrawCommand* command : texts_) {
         const std::shared_ptr<const ShapedText> shaped = shapedFor(*command);
         const QPointF origin = originOf(*command);
-        if (command->clip) {
-            canvas.pushClip(toDevice(command->box));
-            for (const QGlyphRun& run : shaped->runs) {
-                canvas.drawGlyphRun(origin, scaled(run), ink);
-            }
-            canvas.popClip();
+        // A line of several faces is drawn in one go, so its glyphs stay together in the
+        // drawing's order: readers join a mark of a fallback face to the letter it sits on.
+        const bool readsBack = shaped->readsBack && drawnAsText(canvas, *shaped);
+        if (command->clip || !readsBack || shaped->runs.size() > 1) {
+            drawOnItsOwn(canvas, *command, *shaped, readsBack, origin, ink);
             continue;
         }
-        for (const QGlyphRun& run : shaped->runs) {
+        for (std::size_t i = 0; i < shaped->runs.size(); ++i) {
+            const QGlyphRun& run = shaped->runs[i];
             if (hasDecoration(run)) {
-                canvas.drawGlyphRun(origin, scaled(run), ink);
+                canvas.drawGlyphRun(origin, scaled(run), ink, shaped->characters[i]);
             } else {
-                gather(scaled(run), origin);
+                gather(scaled(run), shaped->characters[i], origin);
             }
         }
     }
     drawGathered(canvas, ink);
+}
+
+bool PageRenderer::drawnAsText(PageCanvas& canvas, const ShapedText& shaped) {
+    for (const QGlyphRun& run : shaped.runs) {
+        const QRawFont font = run.rawFont();
+        if (font != lastFont_) {
+            lastFont_ = font;
+            lastFontAsText_ = canvas.drawsAsText(font);
+        }
+        if (!lastFontAsText_) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void PageRenderer::drawOnItsOwn(PageCanvas& canvas, const DrawCommand& command, const ShapedText& shaped,
+                                bool readsBack, QPointF origin, QRgb ink) {
+    if (command.clip) {
+        canvas.pushClip(toDevice(command.box));
+    }
+    if (!readsBack) {
+        canvas.beginTextSpan(origin, command.text, shaped);
+        for (std::size_t i = 0; i < shaped.runs.size(); ++i) {
+            canvas.drawGlyphRun(origin, scaled(shaped.runs[i]), ink, shaped.characters[i]);
+        }
+        canvas.endTextSpan();
+    } else {
+        drawLeftToRight(canvas, shaped, origin, ink);
+    }
+    if (command.clip) {
+        canvas.popClip();
+    }
+}
+
+void PageRenderer::drawLeftToRight(PageCanvas& canvas, const ShapedText& shaped, QPointF origin, QRgb ink) {
+    // The glyphs of a line of several faces go down in the order they stand, a piece per
+    // face: readers that follow the drawing's order read them as the line they make.
+    struct Placed {
+        double x;
+        std::size_t run;
+        qsizetype glyph;
+    };
+    std::vector<Placed> placed;
+    std::vector<QList<quint32>> glyphs;
+    std::vector<QList<QPointF>> positions;
+    for (std::size_t r = 0; r < shaped.runs.size(); ++r) {
+        glyphs.push_back(shaped.runs[r].glyphIndexes());
+        positions.push_back(shaped.runs[r].positions());
+        for (qsizetype g = 0; g < glyphs[r].size() && g < positions[r].size(); ++g) {
+            placed.push_back({positions[r][g].x(), r, g});
+        }
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed& a, const Placed& b) { return a.x < b.x; });
+    for (std::size_t from = 0; from < placed.size();) {
+        const std::size_t run = placed[from].run;
+        std::size_t to = from;
+        QGlyphRun piece = shaped.runs[run];
+        QList<quint32> pieceGlyphs;
+        QList<QPointF> piecePositions;
+        std::vector<char32_t> pieceCharacters;
+        for (; to < placed.size() && placed[to].run == run; ++to) {
+            const qsizetype g = placed[to].glyph;
+            pieceGlyphs.append(glyphs[run][g]);
+            piecePositions.append(positions[run][g]);
+            pieceCharacters.push_back(shaped.characters[run][static_cast<std::size_t>(g)]);
+        }
+        piece.setGlyphIndexes(pieceGlyphs);
+        piece.setPositions(piecePositions);
+        canvas.drawGlyphRun(origin, scaled(piece), ink, pieceCharacters);
+        from = to;
+    }
 }
 
 std::shared_ptr<const ShapedText> PageRenderer::shapedFor(const DrawCommand& command) {
@@ -187,17 +262,18 @@ QGlyphRun PageRenderer::scaled(const QGlyphRun& run) {
     return result;
 }
 
-void PageRenderer::gather(const QGlyphRun& run, QPointF origin) {
+void PageRenderer::gather(const QGlyphRun& run, const std::vector<char32_t>& characters, QPointF origin) {
     const QRawFont font = run.rawFont();
     auto target =
         std::find_if(merged_.begin(), merged_.end(), [&](const MergedRun& m) { return m.font == font; });
     if (target == merged_.end()) {
-        merged_.push_back({font, {}, {}});
+        merged_.push_back({font, {}, {}, {}});
         target = std::prev(merged_.end());
     }
     const QList<quint32> glyphs = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
     target->glyphs.append(glyphs);
+    target->characters.insert(target->characters.end(), characters.begin(), characters.end());
     target->positions.reserve(target->positions.size() + positions.size());
     for (const QPointF& position : positions) {
         target->positions.append(origin + position);
@@ -213,9 +289,10 @@ void PageRenderer::drawGathered(PageCanvas& canvas, QRgb ink) {
         run.setRawFont(merged.font);
         run.setGlyphIndexes(merged.glyphs);
         run.setPositions(merged.positions);
-        canvas.drawGlyphRun(QPointF(), run, ink);
+        canvas.drawGlyphRun(QPointF(), run, ink, merged.characters);
         merged.glyphs.clear();
         merged.positions.clear();
+        merged.characters.clear();
     }
 }
 

@@ -49,6 +49,7 @@ private:
         QRawFont font;
         QList<quint32> glyphs;
         QList<QPointF> positions;
+        std::vector<char32_t> characters;
     };
 
     void useCanvas(const PageCanvas& canvas);
@@ -58,11 +59,15 @@ private:
     void drawTexts(PageCanvas& canvas);
     void drawAsTextItems(PageCanvas& canvas);
     void drawAsGlyphRuns(PageCanvas& canvas);
+    bool drawnAsText(PageCanvas& canvas, const ShapedText& shaped);
+    void drawOnItsOwn(PageCanvas& canvas, const DrawCommand& command, const ShapedText& shaped,
+                      bool readsBack, QPointF origin, QRgb ink);
+    void drawLeftToRight(PageCanvas& canvas, const ShapedText& shaped, QPointF origin, QRgb ink);
     std::shared_ptr<const ShapedText> shapedFor(const DrawCommand& command);
     // The layout's run at this renderer's scale.
     QGlyphRun scaled(const QGlyphRun& run);
     const QRawFont& scaledFont(const QRawFont& font);
-    void gather(const QGlyphRun& run, QPointF origin);
+    void gather(const QGlyphRun& run, const std::vector<char32_t>& characters, QPointF origin);
     void drawGathered(PageCanvas& canvas, QRgb ink);
     void drawRectangle(PageCanvas& canvas, const DrawCommand& command);
     void drawImage(PageCanvas& canvas, const DrawCommand& command) const;
@@ -83,6 +88,8 @@ private:
     std::vector<std::pair<QRawFont, QRawFont>> scaledFonts_; // layout's font, same at this scale
     std::vector<const DrawCommand*> texts_; // consecutive text runs of one colour, not yet drawn
     std::vector<MergedRun> merged_;
+    QRawFont lastFont_; // the font the canvas last said it draws as text or not, and what it said
+    bool lastFontAsText_ = true;
 };
 
 } // namespace r208::report

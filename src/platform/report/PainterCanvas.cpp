@@ -66,7 +66,8 @@ void PainterCanvas::drawImage(const QRectF& area, const QImage& image, int /*ima
     painter_.restore();
 }
 
-void PainterCanvas::drawGlyphRun(QPointF origin, const QGlyphRun& run, QRgb ink) {
+void PainterCanvas::drawGlyphRun(QPointF origin, const QGlyphRun& run, QRgb ink,
+                                 const std::vector<char32_t>& /*characters*/) {
     setInk(ink);
     painter_.drawGlyphRun(origin, run);
 }

@@ -22,7 +22,9 @@ public:
     void fillRect(const QRectF& area, QRgb color) override;
     void strokeRect(const QRectF& area, QRgb color, double penWidth) override;
     void drawImage(const QRectF& area, const QImage& image, int imageIndex) override;
-    void drawGlyphRun(QPointF origin, const QGlyphRun& run, QRgb ink) override;
+    using PageCanvas::drawGlyphRun;
+    void drawGlyphRun(QPointF origin, const QGlyphRun& run, QRgb ink,
+                      const std::vector<char32_t>& characters) override;
     void drawText(QPointF origin, const QFont& font, const QString& text, QRgb ink) override;
     void pushClip(const QRectF& area) override;
     void popClip() override;

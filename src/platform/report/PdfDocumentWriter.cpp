@@ -81,6 +81,14 @@ const PdfDocumentWriter::FontUse& PdfDocumentWriter::font(const QRawFont& font) 
     return fontUses_.back();
 }
 
+PdfTextLayer& PdfDocumentWriter::textLayer() {
+    if (!textLayer_) {
+        textLayer_ = std::make_unique<PdfTextLayer>("TL");
+        textLayer_->setObjectNumber(objects_.reserve());
+    }
+    return *textLayer_;
+}
+
 QByteArray PdfDocumentWriter::image(int imageIndex, const QImage& image) {
     auto found = images_.find(imageIndex);
     if (found == images_.end()) {
@@ -159,6 +167,12 @@ QByteArray PdfDocumentWriter::resources() const {
             out.append(" /").append(face->resourceName()).append(' ').append(reference(face->objectNumber()));
         }
     }
+    if (textLayer_) {
+        out.append(" /")
+            .append(textLayer_->resourceName())
+            .append(' ')
+            .append(reference(textLayer_->objectNumber()));
+    }
     out.append(">> /XObject <<");
     for (const auto& [index, object] : images_) {
         out.append(" /Im").append(QByteArray::number(index)).append(' ').append(reference(object));
@@ -179,6 +193,9 @@ void PdfDocumentWriter::finish(const QString& title, const QString& creator) {
         if (face->embeddable()) {
             face->write(objects_);
         }
+    }
+    if (textLayer_) {
+        textLayer_->write(objects_);
     }
     objects_.object(resources_, resources());
     const QByteArray mediaBox = "[0 0 " + QByteArray::number(pagePoints_.width()) + ' ' +

@@ -2,6 +2,7 @@
 
 #include "platform/report/PdfFont.h"
 #include "platform/report/PdfObjectWriter.h"
+#include "platform/report/PdfTextLayer.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -36,6 +37,8 @@ public:
     const FontUse& font(const QRawFont& font);
     // The resource name of the document's image at imageIndex, written on first use.
     QByteArray image(int imageIndex, const QImage& image);
+    // The face of the document's invisible text, made on first use.
+    PdfTextLayer& textLayer();
     // The resource name of a graphics state painting with that opacity (0 to 255).
     QByteArray opacity(int alpha);
     // What each page's content starts with: device pixels into PDF points.
@@ -58,6 +61,7 @@ private:
     int resources_;
     std::deque<FontUse> fontUses_; // handed out by reference: a deque keeps them in place
     std::map<QByteArray, std::unique_ptr<PdfFont>> faces_;
+    std::unique_ptr<PdfTextLayer> textLayer_;
     std::map<int, int> images_;  // document image index -> object
     std::map<int, int> opacity_; // alpha -> object
     std::vector<int> contents_;

@@ -20,7 +20,8 @@ PdfFont::PdfFont(const QRawFont& font, QByteArray resourceName)
     , face_(font)
     , resourceName_(std::move(resourceName))
     , used_(face_.glyphCount(), false)
-    , widths_(face_.glyphCount(), 0.0) {
+    , widths_(face_.glyphCount(), 0.0)
+    , characterOf_(face_.glyphCount(), 0) {
     // Rounded as they are written, so that a reader placing glyph after glyph lands where
     // the writer counted on.
     for (int glyph = 0; glyph < face_.glyphCount(); ++glyph) {
@@ -122,15 +123,28 @@ void PdfFont::mapCharacters(char32_t first, char32_t last, std::map<quint32, cha
 }
 
 QByteArray PdfFont::toUnicodeMap() const {
-    // The face's own character map read backwards: each glyph used goes to the first
-    // character that the face draws with it. The planes beyond the first are read only for
-    // a face that drew glyphs the first plane does not reach (symbols, historic scripts).
+    // Each glyph goes to the character the text it showed had there. A glyph drawn without
+    // its text (a caller handing over bare glyphs) goes to the first character the face's own
+    // character map draws with it: that map is read backwards only then, and the planes
+    // beyond the first only for glyphs the first does not reach (symbols, historic scripts).
     std::map<quint32, char32_t> characterOf;
-    mapCharacters(0x20, 0xFFFD, characterOf);
-    const auto used =
-        static_cast<std::size_t>(std::count(used_.begin() + (used_.empty() ? 0 : 1), used_.end(), true));
-    if (characterOf.size() < used) {
-        mapCharacters(0x10000, 0x2FFFF, characterOf);
+    std::size_t unknown = 0;
+    for (std::size_t glyph = 1; glyph < used_.size(); ++glyph) {
+        if (!used_[glyph]) {
+            continue;
+        }
+        if (characterOf_[glyph] != 0) {
+            characterOf.emplace(static_cast<quint32>(glyph), characterOf_[glyph]);
+        } else {
+            ++unknown;
+        }
+    }
+    if (unknown > 0) {
+        const std::size_t wanted = characterOf.size() + unknown;
+        mapCharacters(0x20, 0xFFFD, characterOf);
+        if (characterOf.size() < wanted) {
+            mapCharacters(0x10000, 0x2FFFF, characterOf);
+        }
     }
     QByteArray map("/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
                    "/CIDSystemInfo <</Registry (Adobe) /Ordering (UCS) /Supplement 0>> def\n"

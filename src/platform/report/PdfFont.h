@@ -31,6 +31,19 @@ public:
             used_[glyph] = true;
         }
     }
+    // Whether the glyph reads back as that character: it does when the document showed it for
+    // that character before, or for none (it is noted for it now). A glyph shown for two
+    // characters (a face may draw a space and a no-break space alike) reads as the first.
+    bool readsAs(quint32 glyph, char32_t character) {
+        if (glyph >= characterOf_.size() || glyph == 0) {
+            return false;
+        }
+        char32_t& noted = characterOf_[glyph];
+        if (noted == 0) {
+            noted = character;
+        }
+        return noted == character;
+    }
     void write(PdfObjectWriter& writer) const;
 
 private:
@@ -46,6 +59,7 @@ private:
     int objectNumber_ = 0;
     std::vector<bool> used_;
     std::vector<double> widths_;
+    std::vector<char32_t> characterOf_; // 0: no text showed the glyph for a known character
 };
 
 } // namespace r208::report

@@ -2,11 +2,14 @@
 
 #include "platform/report/PdfDocumentWriter.h"
 #include "platform/report/PdfSyntax.h"
+#include "platform/report/ShapedTextCache.h"
 #include "platform/report/TextMeasurer.h"
 
 #include <QGlyphRun>
+#include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
+#include <QtMath>
+#include <algorithm>
 #include <cmath>
 
 namespace r208::report {
@@ -137,32 +140,128 @@ void PdfPageCanvas::popClip() {
 
 void PdfPageCanvas::drawText(QPointF origin, const QFont& font, const QString& text, QRgb ink) {
     // Only canvases that refuse glyphs are given text; this one takes glyphs, so text
-    // arriving here is laid out once and drawn as glyphs all the same.
-    QTextLayout layout(text, font, &shapingDevice_);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setPosition({0, 0});
-    layout.endLayout();
-    for (const QGlyphRun& run : layout.glyphRuns()) {
-        drawGlyphRun(origin - QPointF(0, line.ascent()), run, ink);
+    // arriving here is shaped once and drawn as the renderer draws a shaped line.
+    ShapedTextCache shapes(1);
+    shapes.setFont(0, font, &shapingDevice_);
+    const std::shared_ptr<const ShapedText> shaped = shapes.shape(0, text);
+    if (!shaped->readsBack) {
+        beginTextSpan(origin, text, *shaped);
+    }
+    for (std::size_t i = 0; i < shaped->runs.size(); ++i) {
+        drawGlyphRun(origin, shaped->runs[i], ink, shaped->characters[i]);
+    }
+    if (!shaped->readsBack) {
+        endTextSpan();
     }
 }
 
-void PdfPageCanvas::drawGlyphRun(QPointF origin, const QGlyphRun& run, QRgb ink) {
+bool PdfPageCanvas::drawsAsText(const QRawFont& font) {
+    return document_.font(font).face->embeddable();
+}
+
+void PdfPageCanvas::beginTextSpan(QPointF origin, const QString& text, const ShapedText& shaped) {
+    spanOpen_ = true;
+    spanOrigin_ = origin;
+    spanSize_ = 0;
+    spanPieces_.clear();
+    const QList<uint> codes = text.toUcs4(); // an unpaired surrogate reads as U+FFFD
+    if (shaped.characterPlaces.size() == static_cast<std::size_t>(codes.size())) {
+        for (qsizetype i = 0; i < codes.size(); ++i) {
+            const auto& [left, width] = shaped.characterPlaces[static_cast<std::size_t>(i)];
+            spanPieces_.push_back({left, width, codes[i]});
+        }
+        return;
+    }
+    // A line whose glyphs each show one character, in a face that is not drawn as text:
+    // each character goes where its glyph stands.
+    for (std::size_t r = 0; r < shaped.runs.size() && r < shaped.characters.size(); ++r) {
+        const QGlyphRun& run = shaped.runs[r];
+        const QList<QPointF> positions = run.positions();
+        const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(run.glyphIndexes());
+        for (qsizetype g = 0; g < positions.size() && g < advances.size(); ++g) {
+            const char32_t character = shaped.characters[r][static_cast<std::size_t>(g)];
+            if (character != 0) {
+                spanPieces_.push_back({positions[g].x(), advances[g].x(), character});
+            }
+        }
+    }
+    // A face of pictures states the advances of its pictures' own size, not of the size they
+    // are drawn at: each character reaches to the next one instead, so readers see the
+    // characters side by side.
+    std::stable_sort(spanPieces_.begin(), spanPieces_.end(),
+                     [](const SpanPiece& a, const SpanPiece& b) { return a.left < b.left; });
+    for (std::size_t i = 0; i + 1 < spanPieces_.size(); ++i) {
+        const double gap = spanPieces_[i + 1].left - spanPieces_[i].left;
+        if (gap > 0) {
+            spanPieces_[i].width = gap;
+        }
+    }
+    if (!spanPieces_.empty() && !shaped.runs.empty()) {
+        SpanPiece& last = spanPieces_.back();
+        last.width = std::min(last.width, shaped.advance - last.left);
+    }
+}
+
+void PdfPageCanvas::endTextSpan() {
+    if (!spanOpen_) {
+        return;
+    }
+    spanOpen_ = false;
+    laySpan();
+}
+
+void PdfPageCanvas::laySpan() {
+    layPieces(spanOrigin_, spanSize_, spanPieces_);
+}
+
+void PdfPageCanvas::layPieces(QPointF origin, double size, const std::vector<SpanPiece>& pieces) {
+    if (pieces.empty() || size <= 0) {
+        return;
+    }
+    // Each character where the caret puts it (right-to-left text stands right to left, as
+    // its glyphs do, and readers turn it back into the text's order), as wide as it shows.
+    // The glyphs are blank and filled (render mode 0), which paints nothing: some readers
+    // skip text drawn in the invisible mode.
+    PdfTextLayer& layer = document_.textLayer();
+    content_.append("BT /").append(layer.resourceName()).append(' ');
+    number(size);
+    content_.append("Tf\n");
+    for (const SpanPiece& piece : pieces) {
+        content_.append("1 0 0 -1 ");
+        number(origin.x() + piece.left);
+        number(origin.y());
+        content_.append("Tm <");
+        PdfSyntax::appendHex16(content_, layer.glyph(piece.character, piece.width * 1000 / size));
+        content_.append(">Tj\n");
+    }
+    content_.append("ET\n");
+}
+
+void PdfPageCanvas::drawGlyphRun(QPointF origin, const QGlyphRun& run, QRgb ink,
+                                 const std::vector<char32_t>& characters) {
     if (qAlpha(ink) == 0 || run.glyphIndexes().isEmpty()) {
         return;
     }
     const PdfDocumentWriter::FontUse& use = document_.font(run.rawFont());
-    if (use.face->embeddable()) {
-        showGlyphs(origin, run, ink, use);
+    if (spanOpen_) {
+        // The glyphs do not say what the span shows: they are drawn as shapes, and the
+        // span's text is laid over them when it ends.
+        drawOutlines(origin, run, ink);
+        if (spanSize_ <= 0) {
+            spanSize_ = run.rawFont().pixelSize();
+        }
+    } else if (use.face->embeddable()) {
+        showGlyphs(origin, run, ink, use, characters);
     } else {
         drawOutlines(origin, run, ink);
+        layCharacters(origin, run, characters);
     }
     drawDecorations(origin, run, ink);
 }
 
 void PdfPageCanvas::showGlyphs(QPointF origin, const QGlyphRun& run, QRgb ink,
-                               const PdfDocumentWriter::FontUse& use) {
+                               const PdfDocumentWriter::FontUse& use,
+                               const std::vector<char32_t>& characters) {
     PdfFont& face = *use.face;
     const double size = run.rawFont().pixelSize();
     if (size <= 0) {
@@ -180,12 +279,19 @@ void PdfPageCanvas::showGlyphs(QPointF origin, const QGlyphRun& run, QRgb ink,
     }
     const QList<quint32> glyphs = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
+    const bool known = characters.size() == static_cast<std::size_t>(glyphs.size());
+    std::vector<qsizetype> strays; // glyphs that would read as another character
     const double toThousandths = 1000.0 / size;
     double pen = 0;   // where the reader will put the next glyph, device pixels
     double lineY = 0; // the baseline of the line being shown
     bool lineOpen = false;
     bool hexOpen = false;
     for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+        const quint32 glyph = glyphs[i];
+        if (known && !face.readsAs(glyph, characters[static_cast<std::size_t>(i)])) {
+            strays.push_back(i);
+            continue;
+        }
         const double x = origin.x() + positions[i].x();
         const double y = origin.y() + positions[i].y();
         if (!lineOpen || std::abs(y - lineY) > placementTolerance) {
@@ -216,7 +322,6 @@ void PdfPageCanvas::showGlyphs(QPointF origin, const QGlyphRun& run, QRgb ink,
             content_.append('<');
             hexOpen = true;
         }
-        const quint32 glyph = glyphs[i];
         PdfSyntax::appendHex16(content_, glyph);
         face.use(glyph);
         pen += face.width(glyph) / toThousandths;
@@ -228,16 +333,34 @@ void PdfPageCanvas::showGlyphs(QPointF origin, const QGlyphRun& run, QRgb ink,
         content_.append("0 Tr\n");
     }
     content_.append("ET\n");
+    if (!strays.empty()) {
+        drawOutlines(origin, run, ink, strays);
+        layCharacters(origin, run, characters, strays);
+    }
 }
 
-void PdfPageCanvas::drawOutlines(QPointF origin, const QGlyphRun& run, QRgb ink) {
+void PdfPageCanvas::drawOutlines(QPointF origin, const QGlyphRun& run, QRgb ink,
+                                 const std::vector<qsizetype>& only) {
+    if (document_.font(run.rawFont()).face->face().picturesOnly()) {
+        drawPictures(origin, run, ink, only);
+        return;
+    }
     const QRawFont font = run.rawFont();
     const QList<quint32> glyphs = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
     QPainterPath outline;
     outline.setFillRule(Qt::WindingFill);
-    for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
-        outline.addPath(font.pathForGlyph(glyphs[i]).translated(origin + positions[i]));
+    const auto add = [&](qsizetype i) {
+        if (i < glyphs.size() && i < positions.size()) {
+            outline.addPath(font.pathForGlyph(glyphs[i]).translated(origin + positions[i]));
+        }
+    };
+    if (only.empty()) {
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            add(i);
+        }
+    } else {
+        std::for_each(only.begin(), only.end(), add);
     }
     if (outline.isEmpty()) {
         return; // spaces only: a fill needs a path
@@ -245,6 +368,90 @@ void PdfPageCanvas::drawOutlines(QPointF origin, const QGlyphRun& run, QRgb ink)
     setFill(ink);
     path(outline);
     content_.append("f\n");
+}
+
+int PdfPageCanvas::pictureIndex(const QRawFont& font, quint32 glyph, QRectF& area) {
+    // Document images past those of the report's own table.
+    constexpr int firstGlyphPicture = 1 << 24;
+    const auto key =
+        std::make_pair(font.fontTable("head").mid(8, 28) + QByteArray::number(font.pixelSize()), glyph);
+    auto found = pictures_.find(key);
+    if (found != pictures_.end()) {
+        area = found->second.area;
+        return found->second.index;
+    }
+    Picture picture;
+    picture.index = firstGlyphPicture + static_cast<int>(pictures_.size());
+    // Pictures have no outline to take a box from: the line's height, as wide (emoji are
+    // square).
+    const double height = font.ascent() + font.descent();
+    picture.area = QRectF(0, -font.ascent(), height, height);
+    pictures_.emplace(key, picture);
+    area = picture.area;
+    return picture.index;
+}
+
+void PdfPageCanvas::drawPictures(QPointF origin, const QGlyphRun& run, QRgb ink,
+                                 const std::vector<qsizetype>& only) {
+    // A face of pictures (colour emoji) is drawn as it paints on a screen, each glyph one
+    // image the document keeps once.
+    const QRawFont font = run.rawFont();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    const auto draw = [&](qsizetype i) {
+        if (i >= glyphs.size() || i >= positions.size()) {
+            return;
+        }
+        QRectF area;
+        const int index = pictureIndex(font, glyphs[i], area);
+        if (area.isEmpty()) {
+            return; // a blank glyph
+        }
+        const QSize pixels(std::max(1, qCeil(area.width())), std::max(1, qCeil(area.height())));
+        QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        {
+            QPainter painter(&picture);
+            painter.setPen(QColor::fromRgba(ink));
+            QGlyphRun one;
+            one.setRawFont(font);
+            one.setGlyphIndexes({glyphs[i]});
+            one.setPositions({-area.topLeft()});
+            painter.drawGlyphRun(QPointF(), one);
+        }
+        drawImage(area.translated(origin + positions[i]), picture, index);
+    };
+    if (only.empty()) {
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            draw(i);
+        }
+    } else {
+        std::for_each(only.begin(), only.end(), draw);
+    }
+}
+
+void PdfPageCanvas::layCharacters(QPointF origin, const QGlyphRun& run,
+                                  const std::vector<char32_t>& characters,
+                                  const std::vector<qsizetype>& only) {
+    const QList<QPointF> positions = run.positions();
+    const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(run.glyphIndexes());
+    std::vector<SpanPiece> pieces;
+    const auto lay = [&](qsizetype i) {
+        const auto at = static_cast<std::size_t>(i);
+        if (at < characters.size() && characters[at] != 0 && i < positions.size() && i < advances.size()) {
+            pieces.push_back({positions[i].x(), advances[i].x(), characters[at]});
+        }
+    };
+    if (only.empty()) {
+        for (qsizetype i = 0; i < positions.size(); ++i) {
+            lay(i);
+        }
+    } else {
+        std::for_each(only.begin(), only.end(), lay);
+    }
+    if (!positions.isEmpty()) {
+        layPieces(QPointF(origin.x(), origin.y() + positions.first().y()), run.rawFont().pixelSize(), pieces);
+    }
 }
 
 void PdfPageCanvas::path(const QPainterPath& outline) {

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <map>
 #include <vector>
 
 class QPainterPath;
@@ -28,7 +29,12 @@ public:
     void fillRect(const QRectF& area, QRgb color) override;
     void strokeRect(const QRectF& area, QRgb color, double penWidth) override;
     void drawImage(const QRectF& area, const QImage& image, int imageIndex) override;
-    void drawGlyphRun(QPointF origin, const QGlyphRun& run, QRgb ink) override;
+    using PageCanvas::drawGlyphRun;
+    void drawGlyphRun(QPointF origin, const QGlyphRun& run, QRgb ink,
+                      const std::vector<char32_t>& characters) override;
+    bool drawsAsText(const QRawFont& font) override;
+    void beginTextSpan(QPointF origin, const QString& text, const ShapedText& shaped) override;
+    void endTextSpan() override;
     void drawText(QPointF origin, const QFont& font, const QString& text, QRgb ink) override;
     void pushClip(const QRectF& area) override;
     void popClip() override;
@@ -48,16 +54,39 @@ private:
     void setFill(QRgb color);
     void setStroke(QRgb color);
     void setAlpha(int alpha);
-    void showGlyphs(QPointF origin, const QGlyphRun& run, QRgb ink, const PdfDocumentWriter::FontUse& use);
-    void drawOutlines(QPointF origin, const QGlyphRun& run, QRgb ink);
+
+    void showGlyphs(QPointF origin, const QGlyphRun& run, QRgb ink, const PdfDocumentWriter::FontUse& use,
+                    const std::vector<char32_t>& characters);
+    void drawOutlines(QPointF origin, const QGlyphRun& run, QRgb ink,
+                      const std::vector<qsizetype>& only = {});
+    void layCharacters(QPointF origin, const QGlyphRun& run, const std::vector<char32_t>& characters,
+                       const std::vector<qsizetype>& only = {});
+    struct SpanPiece {
+        double left = 0; // from the origin, device pixels
+        double width = 0;
+        char32_t character = 0;
+    };
+    void laySpan();
+    void layPieces(QPointF origin, double size, const std::vector<SpanPiece>& pieces);
     void drawDecorations(QPointF origin, const QGlyphRun& run, QRgb ink);
     void path(const QPainterPath& outline);
+    void drawPictures(QPointF origin, const QGlyphRun& run, QRgb ink, const std::vector<qsizetype>& only);
+    int pictureIndex(const QRawFont& font, quint32 glyph, QRectF& area);
 
     PdfDocumentWriter& document_;
     QImage shapingDevice_;
     QByteArray content_;
     State state_;
     std::vector<State> saved_;
+    bool spanOpen_ = false;
+    QPointF spanOrigin_;
+    std::vector<SpanPiece> spanPieces_;
+    double spanSize_ = 0;
+    struct Picture {
+        int index = 0;
+        QRectF area; // from the glyph's origin, device pixels
+    };
+    std::map<std::pair<QByteArray, quint32>, Picture> pictures_; // by face and glyph
 };
 
 } // namespace r208::report

@@ -5,6 +5,7 @@
 #include <QHashFunctions>
 #include <QRawFont>
 #include <QTextLayout>
+#include <algorithm>
 #include <limits>
 
 namespace r208::report {
@@ -30,6 +31,142 @@ QRawFont lineFace(const QList<QGlyphRun>& runs, const QFont& font, QPaintDevice*
         }
     }
     return {};
+}
+
+// The glyphs each character of the text maps to in the face of each run (0: not in it).
+std::vector<QList<quint32>> characterMaps(const QString& text, const std::vector<QGlyphRun>& runs,
+                                          qsizetype codePoints) {
+    std::vector<QList<quint32>> maps;
+    for (const QGlyphRun& run : runs) {
+        QList<quint32> glyphs(text.size());
+        int count = static_cast<int>(glyphs.size());
+        if (!run.rawFont().glyphIndexesForChars(text.constData(), static_cast<int>(text.size()),
+                                                glyphs.data(), &count) ||
+            count != codePoints) {
+            glyphs.fill(0);
+        }
+        glyphs.resize(codePoints);
+        maps.push_back(std::move(glyphs));
+    }
+    return maps;
+}
+
+// Arabic letters are drawn in the form their neighbours call for, a glyph the character map
+// does not lead to; a run of such text still keeps one glyph per character, in order.
+bool contextualFormsOnly(const QList<char32_t>& codePoints, const std::vector<char32_t>& matched) {
+    for (qsizetype i = 0; i < codePoints.size(); ++i) {
+        if (matched[i] == 0 && QChar::direction(codePoints[i]) != QChar::DirAL) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the glyphs' characters, taken left to right, are the text (or, for a line of
+// right-to-left text, the text backwards, which is how readers expect such text placed).
+bool followsTheText(const ShapedText& shaped, const QList<char32_t>& codePoints) {
+    std::vector<std::pair<double, char32_t>> placed;
+    for (std::size_t r = 0; r < shaped.runs.size(); ++r) {
+        const QList<QPointF> positions = shaped.runs[r].positions();
+        for (qsizetype g = 0; g < positions.size(); ++g) {
+            placed.emplace_back(positions[g].x(), shaped.characters[r][static_cast<std::size_t>(g)]);
+        }
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<char32_t> read;
+    for (const auto& [x, character] : placed) {
+        read.append(character);
+    }
+    if (read == codePoints) {
+        return true;
+    }
+    std::reverse(read.begin(), read.end());
+    return read == codePoints;
+}
+
+bool hasUnpairedSurrogate(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (text[i].isSurrogate()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Finds the character of each glyph: walking the text in order, a character goes to the run
+// whose next glyph is the one its face maps it to.
+void assignCharacters(const QString& text, ShapedText& shaped) {
+    const QList<uint> units = text.toUcs4(); // an unpaired surrogate becomes U+FFFD
+    const QList<char32_t> codePoints(units.begin(), units.end());
+    const std::vector<QList<quint32>> maps = characterMaps(text, shaped.runs, codePoints.size());
+    shaped.characters.assign(shaped.runs.size(), {});
+    std::vector<std::vector<qsizetype>> indexOf(shaped.runs.size());
+    std::vector<qsizetype> next(shaped.runs.size(), 0);
+    std::vector<QList<quint32>> glyphs;
+    qsizetype glyphCount = 0;
+    for (std::size_t r = 0; r < shaped.runs.size(); ++r) {
+        glyphs.push_back(shaped.runs[r].glyphIndexes());
+        shaped.characters[r].assign(glyphs[r].size(), 0);
+        indexOf[r].assign(glyphs[r].size(), -1);
+        glyphCount += glyphs[r].size();
+    }
+    std::vector<char32_t> matched(codePoints.size(), 0);
+    qsizetype matches = 0;
+    // A run holds the glyphs of its stretches of text in visual order, each stretch in the
+    // text's order: a character takes the glyph after the one before when it can, else the
+    // first free glyph its face maps it to.
+    const auto take = [&](qsizetype k, std::size_t r, qsizetype at) {
+        shaped.characters[r][static_cast<std::size_t>(at)] = codePoints[k];
+        indexOf[r][static_cast<std::size_t>(at)] = k;
+        matched[k] = codePoints[k];
+        next[r] = at + 1;
+        ++matches;
+    };
+    for (qsizetype k = 0; k < codePoints.size(); ++k) {
+        bool found = false;
+        for (std::size_t r = 0; r < shaped.runs.size() && !found; ++r) {
+            const qsizetype at = next[r];
+            if (at < glyphs[r].size() && maps[r][k] != 0 && glyphs[r][at] == maps[r][k] &&
+                indexOf[r][static_cast<std::size_t>(at)] < 0) {
+                take(k, r, at);
+                found = true;
+            }
+        }
+        for (std::size_t r = 0; r < shaped.runs.size() && !found; ++r) {
+            for (qsizetype at = 0; at < glyphs[r].size() && maps[r][k] != 0; ++at) {
+                if (glyphs[r][at] == maps[r][k] && indexOf[r][static_cast<std::size_t>(at)] < 0) {
+                    take(k, r, at);
+                    found = true;
+                    break;
+                }
+            }
+        }
+    }
+    if (matches < codePoints.size() && shaped.runs.size() == 1 && glyphCount == codePoints.size() &&
+        contextualFormsOnly(codePoints, matched)) {
+        for (qsizetype k = 0; k < codePoints.size(); ++k) {
+            shaped.characters[0][k] = codePoints[k];
+            indexOf[0][k] = k;
+        }
+        matches = codePoints.size();
+    }
+    shaped.readsBack = matches == codePoints.size() && matches == glyphCount && !hasUnpairedSurrogate(text) &&
+                       followsTheText(shaped, codePoints);
+}
+
+// Where the caret puts each character (code point) of a line.
+void placeCharacters(const QString& text, const QTextLine& line, ShapedText& shaped) {
+    for (qsizetype at = 0; at < text.size();) {
+        const bool pair = text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
+        const qsizetype length = pair ? 2 : 1;
+        const double from = line.cursorToX(static_cast<int>(at));
+        const double to = line.cursorToX(static_cast<int>(at + length));
+        shaped.characterPlaces.emplace_back(std::min(from, to), std::abs(to - from));
+        at += length;
+    }
 }
 
 } // namespace
@@ -124,6 +261,7 @@ std::shared_ptr<const ShapedText> ShapedTextCache::shape(quint16 slot, const QSt
 std::shared_ptr<ShapedText> ShapedTextCache::glyphsOf(const Font& font, const QString& text) {
     auto shaped = std::make_shared<ShapedText>();
     if (text.isEmpty()) {
+        shaped->readsBack = true;
         return shaped;
     }
     QTextLayout layout(text, font.font, font.device);
@@ -159,6 +297,10 @@ std::shared_ptr<ShapedText> ShapedTextCache::glyphsOf(const Font& font, const QS
         }
         run.setPositions(positions);
         shaped->runs.push_back(std::move(run));
+    }
+    assignCharacters(text, *shaped);
+    if (!shaped->readsBack) {
+        placeCharacters(text, line, *shaped);
     }
     return shaped;
 }

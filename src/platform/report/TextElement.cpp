@@ -61,7 +61,10 @@ Micrometres TextElement::layout(const LayoutContext& context, std::vector<BandIt
     }
     const Micrometres lineHeight = context.measurer.metrics(fontIndex_).lineHeight;
     if (!wordWrap_) {
-        content.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        // One line: its breaks, line and paragraph separators too, show as spaces.
+        for (const char16_t separator : {u'\n', u'\u2028', u'\u2029'}) {
+            content.replace(QChar(separator), QLatin1Char(' '));
+        }
         items.push_back({run(content, box().top, context), box().top,
                          std::max(box().bottom(), box().top + lineHeight), false});
         return box().bottom();

@@ -57,9 +57,14 @@ QStringList TextMeasurer::wrap(quint16 font, const QString& text, Micrometres wi
     entry(font);
     const double widthPx = width * referenceDpi / double(micrometresPerInch);
     QStringList lines;
-    const QStringList paragraphs = text.split(QLatin1Char('\n'));
-    for (const QString& paragraph : paragraphs) {
-        wrapParagraph(font, paragraph, widthPx, lines);
+    // A line or paragraph separator breaks the line as a line feed does.
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == QLatin1Char('\n') || text[i] == QChar(0x2028) ||
+            text[i] == QChar(0x2029)) {
+            wrapParagraph(font, text.sliced(start, i - start), widthPx, lines);
+            start = i + 1;
+        }
     }
     return lines;
 }

@@ -40,7 +40,8 @@ public:
     const FontMetrics& metrics(quint16 font) const;
     Micrometres width(quint16 font, const QString& text) const;
     // Greedy word wrap into lines no wider than width; a word wider than a whole line is
-    // broken between characters. Explicit line breaks are kept.
+    // broken between characters. Explicit line breaks (line feeds, line and paragraph
+    // separators) are kept.
     QStringList wrap(quint16 font, const QString& text, Micrometres width) const;
     // The line shaped at the reference resolution, to be drawn by the renderer.
     std::shared_ptr<const ShapedText> shape(quint16 font, const QString& text) const;

@@ -194,6 +194,9 @@ TrueTypeFont::TrueTypeFont(const QRawFont& font)
     const qsizetype locaEntries = loca_.size() / (longOffsets_ ? 4 : 2);
     embeddable_ = glyphCount_ > 0 && !glyf_.isEmpty() && head_.size() >= 54 && hhea_.size() >= 36 &&
                   locaEntries > glyphCount_ && (os2.size() < 10 || licenceAllowsEmbedding(u16(os2, 8)));
+    picturesOnly_ = glyf_.isEmpty() && font.fontTable("CFF ").isEmpty() && font.fontTable("CFF2").isEmpty() &&
+                    (!font.fontTable("CBDT").isEmpty() || !font.fontTable("sbix").isEmpty() ||
+                     !font.fontTable("EBDT").isEmpty());
     readNames(font.fontTable("name"));
 }
 
@@ -305,6 +308,60 @@ QByteArray TrueTypeFont::subset(const std::vector<bool>& used) const {
                                             {"hmtx", hmtx}, {"loca", loca}, {"glyf", glyf}};
     QByteArray font = assemble(tables);
     // The whole file sums to the magic number with head's adjustment in place.
+    const auto headEntry = std::distance(tables.begin(), tables.find("head"));
+    const quint32 headOffset = u32(font, 12 + 16 * headEntry + 8);
+    put32(font, headOffset + 8, 0xB1B0AFBAu - checksum(font));
+    return font;
+}
+
+} // namespace r208::report
+
+namespace r208::report {
+
+QByteArray TrueTypeFont::blankFace(const std::vector<quint16>& advances) {
+    const auto count = static_cast<quint16>(std::clamp<std::size_t>(advances.size(), 1, 0xFFFF));
+    const quint16 width = advances.empty() ? 0 : *std::max_element(advances.begin(), advances.end());
+    QByteArray head;
+    append32(head, 0x00010000); // version
+    append32(head, 0x00010000); // font revision
+    append32(head, 0);          // checksum adjustment, set below
+    append32(head, 0x5F0F3CF5); // magic number
+    append16(head, 0x000B);     // baseline at y 0, left side bearing at x 0, integer scaling
+    append16(head, 1000);       // units per em
+    head.append(16, '\0');      // created and modified
+    for (const qint16 bound : {qint16(0), qint16(-200), qint16(width), qint16(800)}) {
+        append16(head, static_cast<quint16>(bound));
+    }
+    append16(head, 0); // style
+    append16(head, 8); // smallest readable size
+    append16(head, 2); // glyphs left to right
+    append16(head, 1); // long offsets in loca
+    append16(head, 0); // glyph data format
+    QByteArray hhea;
+    append32(hhea, 0x00010000);
+    for (const qint16 value : {qint16(800), qint16(-200), qint16(0)}) { // ascender, descender, line gap
+        append16(hhea, static_cast<quint16>(value));
+    }
+    append16(hhea, width); // widest advance
+    hhea.append(6, '\0');  // side bearings and extent
+    append16(hhea, 1);     // caret upright
+    hhea.append(14, '\0'); // caret run and offset, reserved, metric data format
+    append16(hhea, count); // advances given, one per glyph
+    QByteArray maxp;
+    append32(maxp, 0x00010000);
+    append16(maxp, count);
+    maxp.append(8, '\0');  // points and contours, plain and composite
+    append16(maxp, 2);     // zones
+    maxp.append(16, '\0'); // twilight points, storage, definitions, stack, instructions, components
+    QByteArray hmtx;
+    for (int id = 0; id < count; ++id) {
+        append16(hmtx, id < static_cast<int>(advances.size()) ? advances[id] : 0);
+        append16(hmtx, 0);
+    }
+    const QByteArray loca(4 * (qsizetype(count) + 1), '\0');
+    std::map<QByteArray, QByteArray> tables{{"head", head}, {"hhea", hhea}, {"maxp", maxp},
+                                            {"hmtx", hmtx}, {"loca", loca}, {"glyf", QByteArray()}};
+    QByteArray font = assemble(tables);
     const auto headEntry = std::distance(tables.begin(), tables.find("head"));
     const quint32 headOffset = u32(font, 12 + 16 * headEntry + 8);
     put32(font, headOffset + 8, 0xB1B0AFBAu - checksum(font));

@@ -16,6 +16,8 @@ public:
 
     // A face with TrueType outlines whose licence allows embedding.
     bool embeddable() const noexcept { return embeddable_; }
+    // A face whose glyphs are pictures only (colour emoji): no outlines to draw them with.
+    bool picturesOnly() const noexcept { return picturesOnly_; }
     int glyphCount() const noexcept { return glyphCount_; }
     int unitsPerEm() const noexcept { return unitsPerEm_; }
     // Advance of a glyph in font units.
@@ -33,6 +35,10 @@ public:
     // composite glyphs), at their ids; the other glyphs are empty.
     QByteArray subset(const std::vector<bool>& used) const;
 
+    // A face program of glyphs without outlines, as wide as given (one em is 1000 units):
+    // the glyphs of text that paints nothing.
+    static QByteArray blankFace(const std::vector<quint16>& advances);
+
 private:
     QByteArray glyph(quint32 id) const;
     void addComponents(quint32 id, std::vector<bool>& kept) const;
@@ -40,6 +46,7 @@ private:
 
     QRawFont font_;
     bool embeddable_ = false;
+    bool picturesOnly_ = false;
     int glyphCount_ = 0;
     int unitsPerEm_ = 1000;
     int bbox_[4] = {0, 0, 0, 0};

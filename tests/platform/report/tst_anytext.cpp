@@ -73,6 +73,46 @@ int inkIn(const QString& pdf, const QRectF& millimetres) {
     return dark;
 }
 
+// What a reader gives back of a text: separators are breaks, an unpaired surrogate the
+// replacement character.
+QString readBack(const QString& text) {
+    const QList<uint> codes = text.toUcs4();
+    QString out = QString::fromUcs4(reinterpret_cast<const char32_t*>(codes.constData()), codes.size());
+    for (const char16_t separator : {u'\u2028', u'\u2029'}) {
+        out.replace(QChar(separator), QLatin1Char(' '));
+    }
+    return out;
+}
+
+// Without white space, and without the embedding marks poppler puts around right-to-left text.
+QString withoutSpaces(const QString& text) {
+    QString out;
+    for (const QChar c : text) {
+        if (!c.isSpace() && c != QChar(0x202B) && c != QChar(0x202C) && c != QChar(0x0C)) {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+bool inOrderWithin(const QString& text, const QString& within) {
+    qsizetype at = 0;
+    for (const QChar c : text) {
+        at = within.indexOf(c, at);
+        if (at < 0) {
+            return false;
+        }
+        ++at;
+    }
+    return true;
+}
+
+QString backwards(const QString& text) {
+    QList<uint> codes = text.toUcs4();
+    std::reverse(codes.begin(), codes.end());
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(codes.constData()), codes.size());
+}
+
 QStringList allTexts(Report& report) {
     QStringList texts;
     for (int page = 1; page <= report.pageCount(); ++page) {
@@ -110,6 +150,23 @@ void AnyTextTest::everyOutputTakesTheText() {
     // The company line of the header (32 mm from the left margin, 2 mm from the top one)
     // shows the text, or a box for each character no face has.
     QVERIFY(inkIn(pdf, QRectF(42, 12, 60, 5)) > 10);
+    // Read back as written by two readers, breaks and spaces aside.
+    const QString poppler = toolOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    // A name running over several pages has the pages' headers and footers in between.
+    const bool overPages = fixture.report->pageCount() > 1;
+    QVERIFY2(overPages ? inOrderWithin(withoutSpaces(readBack(text)), withoutSpaces(poppler))
+                       : withoutSpaces(poppler).contains(withoutSpaces(readBack(text))),
+             qPrintable(poppler));
+    // mupdf keeps right-to-left words in the order they stand and may put a line's words
+    // that a picture interrupts on lines of their own: each word reads back.
+    const QString mupdf = toolOutput(QStringLiteral("mutool"),
+                                     {QStringLiteral("draw"), QStringLiteral("-F"), QStringLiteral("txt"),
+                                      QStringLiteral("-o"), QStringLiteral("-"), pdf});
+    for (const QString& word : readBack(text).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        QVERIFY2(withoutSpaces(mupdf).contains(withoutSpaces(word)) ||
+                     withoutSpaces(mupdf).contains(backwards(withoutSpaces(word))),
+                 qPrintable(word + QLatin1Char('\n') + mupdf));
+    }
 
     // A printer draws through Qt's own PDF engine, as CUPS is given the job.
     const QString printed = dir_.filePath(name + QStringLiteral("-printed.pdf"));

@@ -10,6 +10,7 @@
 #include "platform/report/TrueTypeFont.h"
 
 #include <QFile>
+#include <QFontInfo>
 #include <QGlyphRun>
 #include <QImage>
 #include <QPainterPath>
@@ -110,6 +111,8 @@ private slots:
     void charactersMissingFromAFaceComeFromAnother();
     void textGivenAsCharactersIsShapedAndShown();
     void clipCutsTextAtItsBox();
+    void faceWithoutTrueTypeOutlinesDrawsShapesThatReadBack_data();
+    void faceWithoutTrueTypeOutlinesDrawsShapesThatReadBack();
     void imagesKeepTheirTransparencyAndFillsTheirOpacity();
     void restrictedFaceIsDrawnAsOutlines();
     void documentWithoutPagesHasOneBlankPage();
@@ -245,6 +248,36 @@ void PdfWriterTest::textGivenAsCharactersIsShapedAndShown() {
     const QImage page = firstPageImage(file);
     QVERIFY(darkPixels(page, QRect(10, 25, 100, 15)) > 50);
     QCOMPARE(darkPixels(page, QRect(0, 46, 200, 54)), 0);
+}
+
+void PdfWriterTest::faceWithoutTrueTypeOutlinesDrawsShapesThatReadBack_data() {
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("outlines in CFF") << QStringLiteral("Cantarell") << QStringLiteral("São João");
+    QTest::newRow("colour pictures") << QStringLiteral("Noto Color Emoji")
+                                     << QStringLiteral("\U0001F404\U0001F980");
+}
+
+void PdfWriterTest::faceWithoutTrueTypeOutlinesDrawsShapesThatReadBack() {
+    QFETCH(QString, family);
+    QFETCH(QString, text);
+    QFont font(family);
+    font.setPixelSize(20);
+    if (QFontInfo(font).family() != family) {
+        QSKIP("face not installed (scripts/install-deps installs it)");
+    }
+    const QString file = dir_.filePath(family + QStringLiteral(".pdf"));
+    writePdf(file,
+             {[&](PdfPageCanvas& canvas) { canvas.drawText(QPointF(10, 50), font, text, qRgb(0, 0, 0)); }});
+    // poppler may part two pictures with a space; the characters are all there, in order.
+    QCOMPARE(toolOutput(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).simplified().remove(' '),
+             QString(text).remove(' '));
+    const QString mupdf = toolOutput(QStringLiteral("mutool"),
+                                     {QStringLiteral("draw"), QStringLiteral("-F"), QStringLiteral("txt"),
+                                      QStringLiteral("-o"), QStringLiteral("-"), file});
+    QVERIFY2(mupdf.contains(text), qPrintable(mupdf));
+    // Drawn, not left as a gap: shapes for outlines, an image per glyph for pictures.
+    QVERIFY(darkPixels(firstPageImage(file), QRect(10, 25, 180, 30)) > 50);
 }
 
 void PdfWriterTest::clipCutsTextAtItsBox() {
