@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -318,8 +319,16 @@ void WorkbookTest::aCancelStopsTheWriteAndKeepsTheOldFile() {
 void WorkbookTest::isBuiltBesideTheTargetReadableByTheOwnerOnly() {
     // The system's temporary folder, watched: nothing of the workbook may pass through it.
     QTemporaryDir systemTemporary;
+    const bool temporarySet = qEnvironmentVariableIsSet("TMPDIR");
     const QByteArray savedTemporary = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(systemTemporary.path()));
+    const auto restore = qScopeGuard([&] {
+        if (temporarySet) {
+            qputenv("TMPDIR", savedTemporary);
+        } else {
+            qunsetenv("TMPDIR");
+        }
+    });
     const QString target = file("beside.xlsx");
     db::ClientDataSet dataSet;
     openReportRows(dataSet, std::vector<ReportRow>(600, soundRow()));
@@ -336,7 +345,6 @@ void WorkbookTest::isBuiltBesideTheTargetReadableByTheOwnerOnly() {
             QStringList());
     });
     workbook.write(target);
-    qputenv("TMPDIR", savedTemporary);
     QCOMPARE(duringWrite.size(), 1);
     QVERIFY2(duringWrite.first() != QStringLiteral("beside.xlsx"),
              "the target appeared before it was complete");
