@@ -510,9 +510,11 @@ void compareNumbers(sqlite3_context* context, int, sqlite3_value** argv) {
 
 // r208_nkey(n): bytes that sort as the numbers do, for ORDER BY, MIN, MAX, GREATEST and LEAST
 // over values SQLite would sort as blobs; r208_nfromkey turns one back into the number.
+// Keys are blobs, which SQLite sorts after every text.
 void sortKey(sqlite3_context* context, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        return sqlite3_result_null(context);
+    // What is no number (a date whose type only the run shows) sorts as itself.
+    if (!F::isNumber(argv[0])) {
+        return sqlite3_result_value(context, argv[0]);
     }
     F::guarded(context, [&] {
         const QByteArray key = decimalArgument(argv[0], {}).sortKey();
