@@ -569,7 +569,7 @@ QByteArray OracleDecimal::encoded() const {
 }
 
 bool OracleDecimal::isEncoded(const char* bytes, int size) {
-    return size > headerSize && std::memcmp(bytes, magic, 4) == 0;
+    return size >= headerSize && std::memcmp(bytes, magic, 4) == 0;
 }
 
 std::optional<OracleDecimal> OracleDecimal::decoded(const char* bytes, int size) {
@@ -586,6 +586,10 @@ std::optional<OracleDecimal> OracleDecimal::decoded(const char* bytes, int size)
         if (c < '0' || c > '9') {
             return std::nullopt;
         }
+    }
+    if (result.digits_.empty()) {
+        return result.negative_ || result.exponent_ != 0 ? std::nullopt
+                                                         : std::optional<OracleDecimal>(result);
     }
     if (result.digits_.front() == '0' || result.digits_.back() == '0') {
         return std::nullopt;
