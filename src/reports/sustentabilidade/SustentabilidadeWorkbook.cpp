@@ -430,10 +430,11 @@ void writeSummarySheet(lxw_workbook* workbook, const Formats& formats, const Sus
         writer.sum(row, i + 1, formula, summary.totals[i], formats.total);
     }
     row += 2;
-    writer.text(row, 0, QStringLiteral("Pecuaristas"), formats.header);
+    // Section titles stand in bold across the columns: a caption's box would hold only the first.
+    writer.text(row, 0, QStringLiteral("Pecuaristas"), formats.title, false);
     writer.number(row, 1, summary.suppliers, formats.count, QString::number(summary.suppliers).size());
     row += 2;
-    writer.text(row++, 0, QStringLiteral("Constatações por tipo"), formats.header, false);
+    writer.text(row++, 0, QStringLiteral("Constatações por tipo"), formats.title, false);
     if (summary.findingsPerKind.empty()) {
         writer.text(row++, 0, QStringLiteral("Nenhuma constatação"), nullptr, false);
     }
@@ -443,13 +444,16 @@ void writeSummarySheet(lxw_workbook* workbook, const Formats& formats, const Sus
     }
     if (lists != nullptr && !lists->lists().empty()) {
         ++row;
-        writer.text(row++, 0, QStringLiteral("Listas de restrição consultadas"), formats.header, false);
+        writer.text(row++, 0, QStringLiteral("Listas de restrição consultadas"), formats.title, false);
         for (const supplierchecks::RestrictionList& list : lists->lists()) {
             const auto entries = static_cast<double>(list.entries().size());
             writer.number(row, 0, entries, formats.count, QString::number(entries, 'f', 0).size());
             QString text = QStringLiteral("entradas de %1").arg(list.fileName());
-            if (!list.problems().empty()) {
-                text += QStringLiteral(" (%1 linhas ilegíveis deixadas de lado)").arg(list.problems().size());
+            const std::size_t unreadable = list.problems().size();
+            if (unreadable == 1) {
+                text += QStringLiteral(" (1 linha ilegível deixada de lado)");
+            } else if (unreadable > 1) {
+                text += QStringLiteral(" (%1 linhas ilegíveis deixadas de lado)").arg(unreadable);
             }
             writer.text(row++, 1, text, nullptr, false);
         }
