@@ -87,6 +87,88 @@ private slots:
     }
     void nothingSwallowed() { check(); }
 
+    // SQLite is lenient where Oracle is not: Oracle's refusal, at its position.
+    void oracleRefuses_data() {
+        addColumns();
+        QTest::newRow("a column neither grouped nor aggregated")
+            << "select deptno, job, count(*) from s.emp group by deptno" << 979 << "position 16";
+        QTest::newRow("an aggregate beside a column without GROUP BY")
+            << "select ename, count(*) from s.emp" << 937 << "position 8";
+        QTest::newRow("an ungrouped column in HAVING")
+            << "select deptno from s.emp group by deptno having sal > 1000" << 979 << "";
+        QTest::newRow("an ungrouped column under a grouped one")
+            << "select deptno + sal from s.emp group by deptno" << 979 << "";
+        QTest::newRow("a select-list alias in WHERE")
+            << "select sal * 2 doubled from s.emp where doubled > 5000" << 904 << "DOUBLED";
+        QTest::newRow("a select-list alias in GROUP BY")
+            << "select deptno d, count(*) from s.emp group by d" << 904 << "position 47";
+        QTest::newRow("AS before a table alias") << "select e.ename from s.emp as e" << 933 << "position 30";
+        QTest::newRow("a quoted column in another letter case")
+            << "select \"ename\" from s.emp" << 904 << "ename";
+        QTest::newRow("a quoted table in another letter case") << "select * from s.\"emp\"" << 942 << "";
+        QTest::newRow("DISTINCT ordered by what it does not select")
+            << "select distinct deptno from s.emp order by sal" << 1791 << "position 44";
+        QTest::newRow("CAST past the precision")
+            << "select cast(12345.6 as number(5,2)) from dual" << 1438 << "";
+        QTest::newRow("CAST past the length")
+            << "select cast('abcd' as varchar2(3)) from dual" << 25137 << "";
+        QTest::newRow("an unterminated q-quote") << "select q'[abc' from dual" << 1756 << "";
+    }
+    void oracleRefuses() { check(); }
+
+    // What Oracle accepts is accepted, with Oracle's rows (worked out by hand).
+    void oracleAccepts_data() {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("a column alias that is also a column: WHERE reads the column")
+            << "select sal comm from s.emp where comm > 1000"
+            << "1250";
+        QTest::newRow("a grouped column inside an expression and a correlated subquery")
+            << "select deptno * 2, (select count(*) from s.dept d where d.deptno = e.deptno) from s.emp e "
+               "group by deptno order by 1"
+            << "20|1;40|1;60|1";
+        QTest::newRow("DISTINCT ordered by its alias and position")
+            << "select distinct deptno d, job from s.emp where deptno = 10 order by d, 2"
+            << "10|CLERK;10|MANAGER;10|PRESIDENT";
+        QTest::newRow("q-quoting") << "select q'[it's]', Q'{a}b}', q'!x!', nq'<y>' from dual"
+                                   << "it's|a}b|x|y";
+        QTest::newRow("> ALL over a subquery")
+            << "select ename from s.emp where sal > all (select sal from s.emp where deptno = 30) order by 1"
+            << "FORD;JONES;KING;SCOTT";
+        QTest::newRow("ALL over a subquery holding NULL is never true")
+            << "select count(*) from s.emp where comm >= all (select comm from s.emp where deptno = 30)"
+            << "0";
+        QTest::newRow("ALL over no rows is true")
+            << "select count(*) from s.emp where sal > all (select sal from s.emp where 1 = 0)"
+            << "14";
+        QTest::newRow("< SOME over a subquery")
+            << "select ename from s.emp where sal < some (select sal from s.emp where deptno = 10 and job <> "
+               "'PRESIDENT') and deptno = 20 order by 1"
+            << "ADAMS;SMITH";
+        QTest::newRow("= ANY over a list")
+            << "select ename from s.emp where sal = any (1250, 5000) order by 1"
+            << "KING;MARTIN;WARD";
+        QTest::newRow("<> ALL over a list") << "select count(*) from s.emp where deptno <> all (10, 20)"
+                                            << "6";
+        QTest::newRow("NATURAL JOIN")
+            << "select dname, count(*) from s.emp natural join s.dept group by dname "
+               "order by 1"
+            << "ACCOUNTING|3;RESEARCH|5;SALES|6";
+        QTest::newRow("CAST to NUMBER(p,s), INTEGER, CHAR(n) and VARCHAR2(n)")
+            << "select cast(1234.567 as number(6,2)), cast(2.5 as integer), cast(123.4 as number(3)), "
+               "cast('x' as char(3)) || '|', cast(sal as varchar2(10)), cast(12345 as number(3,-2)) "
+               "from s.emp where empno = 7369"
+            << "1234.57|3|123|x  ||800|12300";
+        QTest::newRow("CAST to DATE") << "select cast('05-JAN-24' as date) - date '2024-01-01' from dual"
+                                      << "4";
+    }
+    void oracleAccepts() {
+        QFETCH(QString, statement);
+        QFETCH(QString, rows);
+        ScottSession session(dir_.path());
+        QCOMPARE(session.rows(statement), rows);
+    }
+
     // SQLite's own messages reach a caller as Oracle's errors.
     void sqliteMessagesCarryOracleCodes_data() {
         addColumns();

@@ -184,6 +184,50 @@ void concat(sqlite3_context* context, int argc, sqlite3_value** argv) {
     resultText(context, text);
 }
 
+// r208_number_fits(n, precision, scale): n, already rounded to scale places, when it has at
+// most precision - scale digits before the point (CAST to NUMBER(p, s)); else ORA-01438.
+void numberFits(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const int precision = sqlite3_value_int(argv[1]);
+    const int scale = sqlite3_value_int(argv[2]);
+    QString digits = textOf(argv[0]);
+    if (digits.startsWith(QLatin1Char('-'))) {
+        digits.remove(0, 1);
+    }
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    QString whole = point < 0 ? digits : digits.left(point);
+    while (whole.startsWith(QLatin1Char('0'))) {
+        whole.remove(0, 1);
+    }
+    // NUMBER(p, s) holds p - s digits before the point (with a negative s, the last -s of them zero).
+    if (digits.contains(QLatin1Char('E'), Qt::CaseInsensitive) || whole.size() > precision - scale) {
+        sqlite3_result_error(context,
+                             "ORA-01438: value larger than specified precision allowed for this column", -1);
+        return;
+    }
+    sqlite3_result_value(context, argv[0]);
+}
+
+// r208_text_fits(text, length, padded): CAST to CHAR(n) (padded with blanks to n) or
+// VARCHAR2(n); a longer text is ORA-25137.
+void textFits(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QString text = textOf(argv[0]);
+    const qsizetype length = sqlite3_value_int(argv[1]);
+    if (text.size() > length) {
+        sqlite3_result_error(context, "ORA-25137: Data value out of range", -1);
+        return;
+    }
+    resultText(context,
+               sqlite3_value_int(argv[2]) != 0 ? text.leftJustified(length, QLatin1Char(' ')) : text);
+}
+
 // LISTAGG(value, separator) WITHIN GROUP (ORDER BY keys): r208_listagg(value, separator,
 // directions, key...), directions holding two letters per key: A or D, then F or L for where
 // NULLs go. The values are kept with their keys and sorted once at the end.
@@ -619,6 +663,8 @@ void OracleFunctions::install(sqlite3* db) {
         {"r208_instr", 3, &instr},
         {"r208_instr", 4, &instr},
         {"r208_initcap", 1, &initcap},
+        {"r208_number_fits", 3, &numberFits},
+        {"r208_text_fits", 3, &textFits},
         {"r208_chr", 1, &chr},
         {"r208_ascii", 1, &ascii},
     };

@@ -4,6 +4,7 @@
 #include "platform/db/oracle/SqlitePrinter.h"
 #include "platform/db/oracle/SyntaxParser.h"
 #include "platform/db/oracle/Tokenizer.h"
+#include "platform/db/oracle/TreeValidator.h"
 
 #include <QHash>
 #include <algorithm>
@@ -68,7 +69,9 @@ Translation OracleTranslator::translate(const QString& statement, const Embedded
     SqlitePrinter printer(catalog, translation, switchesAllowed, context);
     SyntaxParser parser(tokens);
     if (parser.atQuery()) {
-        printer.printQuery(parser.statementQuery());
+        const Query query = parser.statementQuery();
+        TreeValidator(context.columns).validate(*query);
+        printer.printQuery(query);
     } else if (tokens.front().isWord("BEGIN")) {
         printer.printBlock(parser.block());
     } else if (tokens.front().isWord("SET") && tokens[1].isWord("ROLE")) {

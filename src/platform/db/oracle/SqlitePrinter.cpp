@@ -981,13 +981,18 @@ Fragment SqlitePrinter::quantifiedComparison(const ExprNode& node) {
             unimplemented(QStringLiteral("ANY/ALL over a subquery whose column has no name"));
         }
         const QString columnName = quoteIdentifier(resultColumns_->front().name);
-        const Fragment named = Fragment::of(QStringLiteral("\"r208_q\".") + columnName, type);
+        // The view shows its one column under a name of its own, so that no name of the left
+        // operand can be taken for it.
+        Fragment named = Fragment::of(QStringLiteral("\"r208_q\".\"r208_v\""), type);
+        named.decimal = resultColumns_->front().decimal;
         const QString condition =
             all ? QStringLiteral("(%1) IS NOT 0")
                       .arg(rules_.comparison(left, negatedOperator.value(node.text), named))
                 : rules_.comparison(left, node.text, named);
-        result.text = QStringLiteral("%1EXISTS (SELECT 1 FROM (%2) AS \"r208_q\" WHERE %3)")
-                          .arg(all ? QStringLiteral("NOT ") : QString(), inner, condition);
+        result.text =
+            QStringLiteral(
+                "%1EXISTS (SELECT 1 FROM (SELECT %4 AS \"r208_v\" FROM (%2)) AS \"r208_q\" WHERE %3)")
+                .arg(all ? QStringLiteral("NOT ") : QString(), inner, condition, columnName);
         return outerPredicate(std::move(result), true);
     }
     QStringList tests;
@@ -1278,9 +1283,64 @@ Fragment SqlitePrinter::dateLiteral(const ExprNode& node) {
     return Fragment::of(quoteString(date.storageText()), SqlType::Date);
 }
 
+// CAST to NUMBER[(p[, s])] rounds to s places (ORA-01438 past p digits), to CHAR(n) pads to n
+// characters, to VARCHAR2(n) keeps the text (ORA-25137 past n), to DATE converts.
 Fragment SqlitePrinter::cast(const ExprNode& node) {
-    Q_UNUSED(node);
-    unimplemented(QStringLiteral("CAST"));
+    Fragment value = expression(node.args[0]);
+    value.close();
+    const QString type = node.typeName;
+    const bool number = type == QLatin1String("NUMBER") || type == QLatin1String("NUMERIC") ||
+                        type == QLatin1String("DECIMAL") || type == QLatin1String("INTEGER") ||
+                        type == QLatin1String("INT") || type == QLatin1String("SMALLINT") ||
+                        type == QLatin1String("FLOAT") || type == QLatin1String("DOUBLE PRECISION") ||
+                        type == QLatin1String("REAL");
+    if (number) {
+        Fragment numeric = value.type == SqlType::Unknown ? rules_.converted(value, SqlType::Number)
+                                                          : rules_.asNumber(value);
+        const bool whole = type == QLatin1String("INTEGER") || type == QLatin1String("INT") ||
+                           type == QLatin1String("SMALLINT");
+        const int precision = whole ? 38 : node.precision;
+        const int scale = whole ? 0 : node.scale;
+        if (node.precision > 38 || node.precision == 0) {
+            fail(1727, QStringLiteral("numeric precision specifier is out of range (1 to 38)"));
+        }
+        if (precision < 0 || type == QLatin1String("FLOAT") || type == QLatin1String("REAL") ||
+            type == QLatin1String("DOUBLE PRECISION")) {
+            return numeric;
+        }
+        Fragment result = Fragment::of(QStringLiteral("r208_number_fits(r208_round(%1, %2, %3), %4, %2)")
+                                           .arg(numeric.text)
+                                           .arg(scale)
+                                           .arg(numericCharacters())
+                                           .arg(precision),
+                                       SqlType::Number);
+        result.decimal = numeric.decimal;
+        result.absorb(value);
+        return result;
+    }
+    if (type == QLatin1String("DATE")) {
+        return rules_.converted(value, SqlType::Date);
+    }
+    const bool character = type == QLatin1String("CHAR") || type == QLatin1String("NCHAR");
+    const bool varying = type == QLatin1String("VARCHAR2") || type == QLatin1String("VARCHAR") ||
+                         type == QLatin1String("NVARCHAR2");
+    if (character || varying) {
+        if (varying && node.precision < 0) {
+            fail(906, QStringLiteral("missing left parenthesis (the length of %1)").arg(type));
+        }
+        const int length = node.precision < 0 ? 1 : node.precision;
+        if (length < 1 || length > 4000) {
+            fail(910, QStringLiteral("specified length too long for its datatype"));
+        }
+        const Fragment text =
+            value.type == SqlType::Unknown ? rules_.converted(value, SqlType::Text) : rules_.asText(value);
+        Fragment result = Fragment::of(
+            QStringLiteral("r208_text_fits(%1, %2, %3)").arg(text.text).arg(length).arg(character ? 1 : 0),
+            SqlType::Text);
+        result.absorb(value);
+        return result;
+    }
+    unimplemented(QStringLiteral("CAST to %1").arg(type));
 }
 
 std::vector<Fragment> SqlitePrinter::arguments(const ExprNode& node) {

@@ -1071,6 +1071,7 @@ Expr SyntaxParser::castCall() {
             return value;
         };
         result->precision = integer();
+        result->scale = 0;
         if (acceptSymbol(",")) {
             const bool negative = acceptSymbol("-");
             result->scale = integer() * (negative ? -1 : 1);

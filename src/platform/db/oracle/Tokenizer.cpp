@@ -87,6 +87,32 @@ private:
         return make(kind, value, start);
     }
 
+    // q'[...]', q'{...}', q'<...>', q'(...)' or q'X...X': the text between, quotes and all.
+    Token alternativeQuoted() {
+        const qsizetype start = pos_;
+        pos_ += 2;
+        const QChar open = at(pos_);
+        if (open.isNull() || open.isSpace() || open == QLatin1Char('\'')) {
+            throw DatabaseError(QStringLiteral("ORA-01756: quoted string not properly terminated"), 1756);
+        }
+        const QChar close = open == QLatin1Char('[')   ? QLatin1Char(']')
+                            : open == QLatin1Char('{') ? QLatin1Char('}')
+                            : open == QLatin1Char('<') ? QLatin1Char('>')
+                            : open == QLatin1Char('(') ? QLatin1Char(')')
+                                                       : open;
+        ++pos_;
+        qsizetype end = pos_;
+        while (end < text_.size() && !(text_.at(end) == close && at(end + 1) == QLatin1Char('\''))) {
+            ++end;
+        }
+        if (end >= text_.size()) {
+            throw DatabaseError(QStringLiteral("ORA-01756: quoted string not properly terminated"), 1756);
+        }
+        Token token = make(Token::Kind::String, text_.mid(pos_, end - pos_), start);
+        pos_ = end + 2;
+        return token;
+    }
+
     Token number() {
         const qsizetype start = pos_;
         while (at(pos_).isDigit()) {
@@ -115,6 +141,23 @@ private:
         const QChar c = text_.at(pos_);
         if (c == QLatin1Char('\'')) {
             return quoted(c, Token::Kind::String);
+        }
+        if ((c == QLatin1Char('q') || c == QLatin1Char('Q')) && at(pos_ + 1) == QLatin1Char('\'')) {
+            return alternativeQuoted();
+        }
+        if ((c == QLatin1Char('n') || c == QLatin1Char('N')) &&
+            (at(pos_ + 1) == QLatin1Char('q') || at(pos_ + 1) == QLatin1Char('Q')) &&
+            at(pos_ + 2) == QLatin1Char('\'')) {
+            ++pos_;
+            Token token = alternativeQuoted();
+            token.position = static_cast<int>(start);
+            return token;
+        }
+        if ((c == QLatin1Char('n') || c == QLatin1Char('N')) && at(pos_ + 1) == QLatin1Char('\'')) {
+            ++pos_; // a national character literal is a text like any other here
+            Token token = quoted(QLatin1Char('\''), Token::Kind::String);
+            token.position = static_cast<int>(start);
+            return token;
         }
         if (c == QLatin1Char('"')) {
             return quoted(c, Token::Kind::QuotedIdentifier);
