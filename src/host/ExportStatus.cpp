@@ -44,7 +44,7 @@ int ExportStatus::run(const std::function<void()>& body) noexcept {
         remember(QByteArray(error.what()));
         return Failure;
     } catch (...) {
-        remember(QByteArrayLiteral("Unknown error inside the module"));
+        remember(QByteArrayLiteral("Erro desconhecido dentro do módulo"));
         return Failure;
     }
 }

@@ -74,7 +74,7 @@ void ModuleEntryPoints::runLoadTimeBlock() {
 void ModuleEntryPoints::requireLoaded(const char* exportName) {
     ensureLoaded();
     if (currentState == State::Released) {
-        throw Error(QStringLiteral("%1 was called after LibExit released the module.")
+        throw Error(QStringLiteral("%1 foi chamada depois que LibExit liberou o módulo.")
                         .arg(QString::fromLatin1(exportName)));
     }
 }
@@ -82,7 +82,7 @@ void ModuleEntryPoints::requireLoaded(const char* exportName) {
 void ModuleEntryPoints::requireConnected(const char* exportName) {
     requireLoaded(exportName);
     if (!session::Global_Library->DBXConnection.connected()) {
-        throw Error(QStringLiteral("%1 needs a database connection: call DBSyncXE first.")
+        throw Error(QStringLiteral("%1 precisa de uma conexão com o banco de dados: chame DBSyncXE antes.")
                         .arg(QString::fromLatin1(exportName)));
     }
 }

@@ -26,14 +26,15 @@ QString alreadyShownMessage(const QString& lookUp) {
 
 void HostLookUps::requireConnection() {
     if (!session::TGlobal_Library::primaryConnection().connected()) {
-        throw Error(QStringLiteral("The look-up needs a database connection: call DBSyncXE first."));
+        throw Error(
+            QStringLiteral("A pesquisa precisa de uma conexão com o banco de dados: chame DBSyncXE antes."));
     }
 }
 
 std::optional<QString> HostLookUps::producers() {
     requireConnection();
     if (!F_PesquisaGlobal7) {
-        throw Error(QStringLiteral("The single-choice search dialog does not exist."));
+        throw Error(QStringLiteral("O diálogo de pesquisa de escolha única não existe."));
     }
     if (F_PesquisaGlobal7->lookUpInProgress()) {
         throw Error(alreadyShownMessage(QStringLiteral("R208_PesquisaProdutores")));
@@ -50,7 +51,7 @@ std::optional<QString> HostLookUps::producers() {
 std::optional<QStringList> HostLookUps::productionLines() {
     requireConnection();
     if (!F_PesquisaGlobal7Report) {
-        throw Error(QStringLiteral("The multi-choice search dialog does not exist."));
+        throw Error(QStringLiteral("O diálogo de pesquisa de múltipla escolha não existe."));
     }
     TF_PesquisaGlobal7Report* dialog = F_PesquisaGlobal7Report;
     // Refused before any parameter is touched: they belong to the look-up on the screen.

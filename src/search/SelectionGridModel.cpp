@@ -38,8 +38,8 @@ void SelectionGridModel::setDataSet(db::ClientDataSet* dataSet) {
 
 void SelectionGridModel::bindColumn(int position, const QString& fieldName) {
     if (position < 0 || position >= fixedColumnCount) {
-        throw Error(QStringLiteral("The statement has more columns than the grid can show: column %1 "
-                                   "would need grid column %2 of %3.")
+        throw Error(QStringLiteral("O comando tem mais colunas do que a grade pode mostrar: a coluna %1 "
+                                   "precisaria da coluna %2 de %3 da grade.")
                         .arg(fieldName)
                         .arg(position)
                         .arg(fixedColumnCount));

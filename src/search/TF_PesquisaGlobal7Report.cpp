@@ -341,7 +341,7 @@ QString TF_PesquisaGlobal7Report::resultText(int row) {
     const db::Field& field = cdsMain.field(column);
     const db::Value& value = cdsMain.valueAt(row, field.index());
     if (value.isNull()) {
-        throw Error(QStringLiteral("The chosen row holds no value in column %1.").arg(field.fieldName()));
+        throw Error(QStringLiteral("A linha escolhida não tem valor na coluna %1.").arg(field.fieldName()));
     }
     return value.asText();
 }

@@ -28,7 +28,7 @@ void WrappedStatement::write(db::Query& query, const QString& head, const QStrin
 int WrappedStatement::requireMarker(const db::Query& query, const QString& marker) {
     const int line = query.lastLineContaining(marker);
     if (line < 0) {
-        throw Error(QStringLiteral("The search statement has lost its marker %1.").arg(marker));
+        throw Error(QStringLiteral("O comando da pesquisa perdeu sua marca %1.").arg(marker));
     }
     return line;
 }

@@ -101,7 +101,7 @@ namespace {
 const db::Value& firstRowColumn(const db::ResultSet& rows, const QString& name) {
     const int column = rows.columnIndex(name);
     if (column < 0) {
-        throw DatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+        throw DatabaseError(QStringLiteral("Campo '%1' não encontrado").arg(name));
     }
     if (rows.rowCount() == 0) {
         static const db::Value null;

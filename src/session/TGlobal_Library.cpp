@@ -134,7 +134,7 @@ bool TGlobal_Library::isCompanyCodeInRange(double company) {
 void TGlobal_Library::setCompany(db::Connection& connection, double company) {
     // A NaN would be bound as NULL and leave the session without a company, reported as done.
     if (!std::isfinite(company)) {
-        throw Error(QStringLiteral("The company code %1 is not a number.").arg(company));
+        throw Error(QStringLiteral("O código de empresa %1 não é um número.").arg(company));
     }
     if (!isCompanyCodeInRange(company)) {
         throw Error(QStringLiteral("O código de empresa %1 está fora do intervalo aceito (%2 a %3).")

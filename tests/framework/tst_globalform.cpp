@@ -253,7 +253,7 @@ void TestGlobalForm::setFlagFieldUnknownNameStopsThere() {
         QFAIL("an unknown field name must fail");
     } catch (const Error& error) {
         QVERIFY2(error.message().contains(QStringLiteral("BAIRRO")), qPrintable(error.message()));
-        QVERIFY(error.message().contains(QStringLiteral("not found")));
+        QVERIFY(error.message().contains(QStringLiteral("não encontrado")));
     }
     QCOMPARE(flagsText(dataSet.field(0).providerFlags()), QStringLiteral("InWhere"));
     QCOMPARE(flagsText(dataSet.field(2).providerFlags()), QStringLiteral("InUpdate+InWhere"));

@@ -116,15 +116,23 @@ void TestExports::readmeDocumentsEveryExport() {
 
 void TestExports::callsBeforeConnectingFailCleanly() {
     QVERIFY(SetEmpresa(3) != 0);
-    QVERIFY2(lastError().contains(QStringLiteral("DBSyncXE")), qPrintable(lastError()));
+    // In the user's language.
+    QCOMPARE(lastError(),
+             QStringLiteral("SetEmpresa precisa de uma conexão com o banco de dados: chame DBSyncXE antes."));
     QVERIFY(Ex_F_RSustentabilidade(nullptr, 1) != 0);
-    QVERIFY(!lastError().isEmpty());
+    QCOMPARE(
+        lastError(),
+        QStringLiteral(
+            "Ex_F_RSustentabilidade precisa de uma conexão com o banco de dados: chame DBSyncXE antes."));
     const auto PesquisaProdutores = reinterpret_cast<LookUpFn>(library.resolve("R208_PesquisaProdutores"));
     QVERIFY(PesquisaProdutores);
     const char* value = "unchanged";
     QVERIFY(PesquisaProdutores(&value) != 0);
     QVERIFY(value == nullptr);
-    QVERIFY2(lastError().contains(QStringLiteral("DBSyncXE")), qPrintable(lastError()));
+    QCOMPARE(
+        lastError(),
+        QStringLiteral("R208_PesquisaProdutores precisa de uma conexão com o banco de dados: chame DBSyncXE "
+                       "antes."));
     const auto PesquisaLinhas = reinterpret_cast<LookUpFn>(library.resolve("R208_PesquisaLinhas"));
     QVERIFY(PesquisaLinhas);
     value = "unchanged";
@@ -147,7 +155,10 @@ void TestExports::wrongPasswordsFailWithClearTextsAndTheModuleRecovers() {
 
     qunsetenv("TALIX_ROLE_PASSWORD");
     QVERIFY(DBSyncXE(nullptr, nullptr, good.constData()) != 0);
-    QVERIFY2(lastError().contains(QStringLiteral("TALIX_ROLE_PASSWORD")), qPrintable(lastError()));
+    QVERIFY2(lastError().startsWith(
+                 QStringLiteral("A senha do papel do banco de dados não está definida: defina a "
+                                "variável de ambiente TALIX_ROLE_PASSWORD")),
+             qPrintable(lastError()));
 
     qputenv("TALIX_ROLE_PASSWORD", rolePassword.toUtf8());
     QCOMPARE(DBSyncXE(nullptr, nullptr, good.constData()), 0);
@@ -161,7 +172,7 @@ void TestExports::companyAndReconnect() {
     QCOMPARE(DBSyncXE(nullptr, nullptr, good.constData()), 0);
     QCOMPARE(SetEmpresa(1), 0);
     QCOMPARE(SetEmpresa(std::numeric_limits<double>::quiet_NaN()), 3);
-    QVERIFY2(lastError().contains(QStringLiteral("not a number")), qPrintable(lastError()));
+    QCOMPARE(lastError(), QStringLiteral("O código de empresa nan não é um número."));
     QCOMPARE(SetEmpresa(std::numeric_limits<double>::infinity()), 3);
     QCOMPARE(SetEmpresa(1), 0);
     QCOMPARE(lastError(), QString());

@@ -2,6 +2,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/IoError.h"
+#include "platform/core/SystemErrorText.h"
 #include "session/ConnectionTextBlock.h"
 #include "session/SessionScope.h"
 #include "session/TGlobal_Library.h"
@@ -9,12 +10,14 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+
 namespace r208::cli {
 
 CommandSession::CommandSession(const QString& connectionFile) {
     const QByteArray block = readConnectionFile(connectionFile);
     if (session::Global_Library) {
-        throw Error(QStringLiteral("A session data module already exists in this process."));
+        throw Error(QStringLiteral("Já existe um módulo de dados de sessão neste processo."));
     }
     scope_ = std::make_unique<session::SessionScope>(
         session::ConnectionTextBlock::parse(block.constData()).parameters());
@@ -25,8 +28,9 @@ CommandSession::~CommandSession() = default;
 QByteArray CommandSession::readConnectionFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw IoError(QStringLiteral("Could not read the connection file %1: %2")
-                          .arg(QDir::toNativeSeparators(path), file.errorString()));
+        const int cause = errno;
+        throw IoError(QStringLiteral("--connection: não foi possível ler o arquivo de conexão %1: %2")
+                          .arg(QDir::toNativeSeparators(path), SystemErrorText::ofFile(file, cause)));
     }
     return file.readAll();
 }

@@ -16,7 +16,7 @@ QByteArray CsvReportWriter::write(const db::ClientDataSet& dataSet) const {
     for (const QString& column : columns_) {
         const int index = rows.columnIndex(column);
         if (index < 0) {
-            throw DatabaseError(QStringLiteral("The report rows have no column %1").arg(column));
+            throw DatabaseError(QStringLiteral("As linhas do relatório não têm a coluna %1").arg(column));
         }
         indexes.push_back(index);
     }

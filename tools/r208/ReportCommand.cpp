@@ -21,6 +21,7 @@
 #include <QCommandLineParser>
 #include <QDate>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace r208::cli {
 
@@ -51,20 +52,20 @@ double wholeNumber(const QCommandLineParser& parser, const QString& option) {
     bool ok = false;
     const qint64 number = text.toLongLong(&ok);
     if (!ok) {
-        throw RequestError(QStringLiteral("--%1 must be a whole number, not \"%2\".").arg(option, text));
+        throw RequestError(QStringLiteral("--%1 deve ser um número inteiro, não \"%2\".").arg(option, text));
     }
     return static_cast<double>(number);
 }
 
 double date(const QCommandLineParser& parser, const QString& option) {
     if (!parser.isSet(option)) {
-        throw RequestError(QStringLiteral("--%1 dd/mm/yyyy is required.").arg(option));
+        throw RequestError(QStringLiteral("Falta a opção --%1 dd/mm/aaaa.").arg(option));
     }
     const QString text = parser.value(option);
     const QDate value = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
     if (!value.isValid()) {
         throw RequestError(
-            QStringLiteral("--%1 must be a date written dd/mm/yyyy, not \"%2\".").arg(option, text));
+            QStringLiteral("--%1 deve ser uma data escrita dd/mm/aaaa, não \"%2\".").arg(option, text));
     }
     return DateTimeValue::fromDate(value);
 }
@@ -87,16 +88,16 @@ QString writtenText(const QString& target) {
     return QStringLiteral("%1 (%2)").arg(target, TerminalProgress::sizeText(QFileInfo(target).size()));
 }
 
-// "page 12, row 1,200 of 93,000 (1%)": while a report is written straight to a file its page
+// "página 12, linha 1200 de 93000 (1%)": while a report is written straight to a file its page
 // count is unknown until the end, but its rows are known from the start.
 QString pagesText(const QString& output, const report::Report& report, int page, int pageCount) {
     if (pageCount > 0) {
-        return QStringLiteral("r208: %1: page %2 of %3").arg(output).arg(page).arg(pageCount);
+        return QStringLiteral("r208: %1: página %2 de %3").arg(output).arg(page).arg(pageCount);
     }
     const int rows = report.rowCount();
     const int done = report.rowsLaidOut();
     const int percent = rows > 0 ? static_cast<int>(100.0 * done / rows) : 100;
-    return QStringLiteral("r208: %1: page %2, row %3 of %4 (%5%)")
+    return QStringLiteral("r208: %1: página %2, linha %3 de %4 (%5%)")
         .arg(output)
         .arg(page)
         .arg(done)
@@ -109,7 +110,7 @@ void writePages(sustentabilidade::SustentabilidadeReport& report, const QString&
     report::Report& pages = report.ppRelatorio;
     pages.setProgressHandler([&](report::Report::Stage stage, int page, int pageCount) {
         const QString doing =
-            stage == report::Report::Stage::Generating ? output + QStringLiteral(" layout") : output;
+            stage == report::Report::Stage::Generating ? output + QStringLiteral(" (paginação)") : output;
         progress.show(pagesText(doing, pages, page, pageCount), page == 1);
     });
     if (output == QLatin1String("PDF")) {
@@ -118,7 +119,7 @@ void writePages(sustentabilidade::SustentabilidadeReport& report, const QString&
         report.writeArchive(target);
     }
     pages.setProgressHandler({});
-    progress.finish(QStringLiteral("r208: %1 written: %2").arg(output, writtenText(target)));
+    progress.finish(QStringLiteral("r208: %1 gravado: %2").arg(output, writtenText(target)));
 }
 
 } // namespace
@@ -129,42 +130,64 @@ ReportCommand::ReportCommand(QTextStream& out, QTextStream& err)
 
 QString ReportCommand::helpText() {
     return QStringLiteral(
-        "Usage: r208 --connection FILE --from dd/mm/yyyy --to dd/mm/yyyy [--company N] [--line N]\n"
-        "            [--csv FILE|-] [--pdf FILE] [--archive FILE] [--xlsx FILE] [--check FILE|-]\n"
-        "            [--csv-ptbr] [--lista FILE ...]\n"
-        "Writes the sustainability report (R208) without its screen.\n"
+        "Uso: r208 --connection ARQUIVO --from dd/mm/aaaa --to dd/mm/aaaa [--company N] [--line N]\n"
+        "          [--csv ARQUIVO|-] [--pdf ARQUIVO] [--archive ARQUIVO] [--xlsx ARQUIVO]\n"
+        "          [--check ARQUIVO|-] [--csv-ptbr] [--lista ARQUIVO ...]\n"
+        "Gera o relatório de sustentabilidade (R208) sem a tela.\n"
         "\n"
-        "  --connection FILE   the connection text block, as the ERP hands it to the module:\n"
-        "                      SERVER NAME=, USER NAME=, PASSWORD= and DEFAULT COMPANY= lines.\n"
-        "                      The role password comes from the module's setting (environment\n"
-        "                      variable TALIX_ROLE_PASSWORD, else RolePassword in section\n"
-        "                      [Session] of V82220_UD16358.ini beside this program).\n"
-        "  --from dd/mm/yyyy   first slaughter date (required)\n"
-        "  --to dd/mm/yyyy     last slaughter date (required)\n"
-        "  --company N         company code; 0 = every company the user may see\n"
-        "                      (default: the session's current company)\n"
-        "  --line N            production line id; 0 = every line (default 0)\n"
-        "  --csv FILE|-        writes the report rows as CSV (UTF-8, RFC 4180) to FILE, or to\n"
-        "                      standard output for -\n"
-        "  --pdf FILE          writes the printed report (A4 landscape pages) as a PDF file\n"
-        "  --archive FILE      writes the printed report's pages as a report archive file\n"
-        "                      (the viewer opens it again)\n"
-        "  --xlsx FILE         writes the report as a workbook: sheet \"R208\" with the printed\n"
-        "                      columns as typed cells and the totals, sheet \"Verificação\" with\n"
-        "                      the supplier checks' findings\n"
-        "  --check FILE|-      checks every row's CPF/CNPJ, CAR, city and state and writes the\n"
-        "                      findings as CSV (Linha, Pecuarista, Propriedade Rural, Campo, Valor,\n"
-        "                      Constatação; Linha is the row on the workbook's first sheet)\n"
-        "  --csv-ptbr          grava --csv e --check para planilhas em português do Brasil:\n"
-        "                      marca de ordem de bytes (BOM) no início, ';' entre os campos e\n"
-        "                      vírgula decimal (a planilha --xlsx continua a mais indicada)\n"
-        "  --lista FILE        uma lista de restrição em CSV (CPF/CNPJ ou CAR, Nome, Fonte, Motivo,\n"
-        "                      Data); repetível. Quem consta numa lista entra em --check e na\n"
-        "                      folha \"Verificação\" de --xlsx\n"
-        "  --help              shows this text\n"
+        "  --connection ARQUIVO  o bloco de texto da conexão, como o ERP o entrega ao módulo:\n"
+        "                        linhas SERVER NAME=, USER NAME=, PASSWORD= e DEFAULT COMPANY=.\n"
+        "                        A senha do papel vem da configuração do módulo (variável de\n"
+        "                        ambiente TALIX_ROLE_PASSWORD ou, sem ela, RolePassword na seção\n"
+        "                        [Session] de V82220_UD16358.ini ao lado deste programa).\n"
+        "  --from dd/mm/aaaa     primeira data de abate (obrigatória)\n"
+        "  --to dd/mm/aaaa       última data de abate (obrigatória); o dia inteiro entra\n"
+        "  --company N           código da empresa; 0 = todas as que o usuário pode ver\n"
+        "                        (sem a opção: a empresa corrente da sessão)\n"
+        "  --line N              código da linha de produção; 0 = todas (padrão 0)\n"
+        "  --csv ARQUIVO|-       grava as linhas do relatório em CSV (UTF-8, RFC 4180) no ARQUIVO,\n"
+        "                        ou na saída padrão com -\n"
+        "  --pdf ARQUIVO         grava o relatório impresso (páginas A4 paisagem) em PDF\n"
+        "  --archive ARQUIVO     grava as páginas do relatório num arquivo de relatório\n"
+        "                        (o visualizador o abre de novo)\n"
+        "  --xlsx ARQUIVO        grava o relatório como planilha: folha \"R208\" com as colunas\n"
+        "                        impressas em células tipadas e os totais, folha \"Verificação\" com\n"
+        "                        as constatações da verificação de fornecedores\n"
+        "  --check ARQUIVO|-     verifica CPF/CNPJ, CAR, cidade e estado de cada linha e grava as\n"
+        "                        constatações em CSV (Linha, Pecuarista, Propriedade Rural, Campo,\n"
+        "                        Valor, Constatação; Linha é a linha na primeira folha da planilha)\n"
+        "  --csv-ptbr            grava --csv e --check para planilhas em português do Brasil:\n"
+        "                        marca de ordem de bytes (BOM) no início, ';' entre os campos e\n"
+        "                        vírgula decimal (a planilha --xlsx continua a mais indicada)\n"
+        "  --lista ARQUIVO       uma lista de restrição em CSV (CPF/CNPJ ou CAR, Nome, Fonte, Motivo,\n"
+        "                        Data); repetível. Quem consta numa lista entra em --check e na\n"
+        "                        folha \"Verificação\" de --xlsx\n"
+        "  --help                mostra este texto\n"
         "\n"
-        "Exit status: 0 done, 1 connection, database or file error, 2 wrong command line or\n"
-        "dates out of order, 3 done, and --check found at least one bad supplier record.\n");
+        "Os arquivos indicados são conferidos antes da conexão; um arquivo que já existe é\n"
+        "substituído só depois que o novo estiver completo.\n"
+        "\n"
+        "Código de saída: 0 feito; 1 erro de conexão, de banco de dados ou de arquivo; 2 linha de\n"
+        "comando errada ou datas fora de ordem; 3 feito, e --check achou ao menos um fornecedor\n"
+        "com problema.\n");
+}
+
+// Qt's own texts for a command line it cannot read are English: say it here, naming the option.
+QString ReportCommand::parseErrorText(const QCommandLineParser& parser) {
+    if (!parser.unknownOptionNames().isEmpty()) {
+        const QString name = parser.unknownOptionNames().first();
+        return QStringLiteral("Opção desconhecida: %1%2.")
+            .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name);
+    }
+    static const QRegularExpression missingValue(QStringLiteral("^Missing value after '(.*)'\\.$"));
+    if (const QRegularExpressionMatch match = missingValue.match(parser.errorText()); match.hasMatch()) {
+        return QStringLiteral("Falta o valor da opção %1.").arg(match.captured(1));
+    }
+    static const QRegularExpression unexpectedValue(QStringLiteral("^Unexpected value after '(.*)'\\.$"));
+    if (const QRegularExpressionMatch match = unexpectedValue.match(parser.errorText()); match.hasMatch()) {
+        return QStringLiteral("A opção %1 não leva valor.").arg(match.captured(1));
+    }
+    return QStringLiteral("Linha de comando inválida: %1").arg(parser.errorText());
 }
 
 int ReportCommand::run(const QStringList& arguments) {
@@ -192,22 +215,22 @@ ReportCommand::Request ReportCommand::parse(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOptions({
-        {connectionOption, QString(), QStringLiteral("FILE")},
+        {connectionOption, QString(), QStringLiteral("ARQUIVO")},
         {companyOption, QString(), QStringLiteral("N")},
         {lineOption, QString(), QStringLiteral("N")},
-        {fromOption, QString(), QStringLiteral("DATE")},
-        {toOption, QString(), QStringLiteral("DATE")},
-        {csvOption, QString(), QStringLiteral("FILE")},
-        {pdfOption, QString(), QStringLiteral("FILE")},
-        {archiveOption, QString(), QStringLiteral("FILE")},
-        {workbookOption, QString(), QStringLiteral("FILE")},
-        {checkOption, QString(), QStringLiteral("FILE")},
+        {fromOption, QString(), QStringLiteral("DATA")},
+        {toOption, QString(), QStringLiteral("DATA")},
+        {csvOption, QString(), QStringLiteral("ARQUIVO")},
+        {pdfOption, QString(), QStringLiteral("ARQUIVO")},
+        {archiveOption, QString(), QStringLiteral("ARQUIVO")},
+        {workbookOption, QString(), QStringLiteral("ARQUIVO")},
+        {checkOption, QString(), QStringLiteral("ARQUIVO")},
         {brazilianCsvOption, QString()},
-        {listOption, QString(), QStringLiteral("FILE")},
+        {listOption, QString(), QStringLiteral("ARQUIVO")},
         {helpOption, QString()},
     });
     if (!parser.parse(QStringList{QStringLiteral("r208")} + arguments)) {
-        throw RequestError(parser.errorText() + QStringLiteral("\n") + helpText());
+        throw RequestError(parseErrorText(parser) + QStringLiteral("\n") + helpText());
     }
     Request request;
     if (parser.isSet(helpOption)) {
@@ -216,11 +239,12 @@ ReportCommand::Request ReportCommand::parse(const QStringList& arguments) {
     }
     if (!parser.positionalArguments().isEmpty()) {
         throw RequestError(
-            QStringLiteral("Unexpected argument \"%1\".\n").arg(parser.positionalArguments().first()) +
+            QStringLiteral("Argumento inesperado: \"%1\" (os valores vêm depois da sua opção).\n")
+                .arg(parser.positionalArguments().first()) +
             helpText());
     }
     if (!parser.isSet(connectionOption)) {
-        throw RequestError(QStringLiteral("--connection FILE is required.\n") + helpText());
+        throw RequestError(QStringLiteral("Falta a opção --connection ARQUIVO.\n") + helpText());
     }
     request.connectionFile = parser.value(connectionOption);
     if (parser.isSet(companyOption)) {
@@ -244,16 +268,20 @@ ReportCommand::Request ReportCommand::parse(const QStringList& arguments) {
     }
     if (!hasOutput(request)) {
         throw RequestError(
-            QStringLiteral("Say where the report goes: --csv FILE|-, --pdf FILE, --archive FILE, "
-                           "--xlsx FILE or --check FILE|-.\n") +
+            QStringLiteral(
+                "Diga para onde vai o relatório: --csv ARQUIVO|-, --pdf ARQUIVO, --archive ARQUIVO, "
+                "--xlsx ARQUIVO ou --check ARQUIVO|-.\n") +
             helpText());
     }
     if (request.csvTarget == QLatin1String("-") && request.checkTarget == QLatin1String("-")) {
-        throw RequestError(QStringLiteral("Only one of --csv and --check can write to standard output.\n"));
+        throw RequestError(
+            QStringLiteral("Só uma das opções --csv e --check pode gravar na saída padrão (-).\n"));
     }
     // The screen refuses the run before it fetches anything; so does the command.
     if (!sustentabilidade::SustentabilidadeData::datesInOrder(request.from, request.to)) {
-        throw RequestError(sustentabilidade::SustentabilidadeData::dateOrderWarning());
+        throw RequestError(QStringLiteral("%1 (--from %2 é depois de --to %3)")
+                               .arg(sustentabilidade::SustentabilidadeData::dateOrderWarning(),
+                                    parser.value(fromOption), parser.value(toOption)));
     }
     return request;
 }
@@ -301,7 +329,7 @@ int ReportCommand::produce(const Request& request) {
     checkTargets(request);
     const auto lists = readLists(request.listFiles);
     TerminalProgress progress(err_, progressLine_);
-    progress.show(QStringLiteral("r208: connecting…"), true);
+    progress.show(QStringLiteral("r208: conectando…"), true);
     CommandSession session(request.connectionFile);
     sustentabilidade::SustentabilidadeData data;
     // Without --company the report runs for the session's current company, which the screen
@@ -309,17 +337,17 @@ int ReportCommand::produce(const Request& request) {
     const double company = request.company
                                ? *request.company
                                : static_cast<double>(session::SharedDatabaseRoutines::currentCompany());
-    progress.show(QStringLiteral("r208: fetching the report rows…"), true);
+    progress.show(QStringLiteral("r208: lendo as linhas do relatório…"), true);
     data.fetchReportRows(company, request.line, request.from, request.to);
-    progress.show(QStringLiteral("r208: %1 rows fetched").arg(data.cds_Relatorio.recordCount()), true);
+    progress.show(QStringLiteral("r208: %1 linhas lidas").arg(data.cds_Relatorio.recordCount()), true);
     writeOutputs(request, data, progress);
     if (!request.workbookTarget.isEmpty()) {
-        progress.show(QStringLiteral("r208: writing the workbook…"), true);
+        progress.show(QStringLiteral("r208: gravando a planilha…"), true);
         sustentabilidade::SustentabilidadeWorkbook workbook(data.cds_Relatorio, request.from, request.to);
         workbook.setRestrictionLists(lists.get());
         workbook.write(request.workbookTarget);
         progress.finish(
-            QStringLiteral("r208: workbook written: %1").arg(writtenText(request.workbookTarget)));
+            QStringLiteral("r208: planilha gravada: %1").arg(writtenText(request.workbookTarget)));
     }
     // Findings come last, so that a scheduled job that alerts on them also has every file.
     if (!request.checkTarget.isEmpty() && writeFindings(request, data, lists.get())) {
@@ -358,11 +386,11 @@ void ReportCommand::writeOutputs(const Request& request, const sustentabilidade:
                                                           : db::CsvText::Dialect::Rfc4180);
         const OutputTarget target(request.csvTarget);
         target.write(writer.write(data.cds_Relatorio));
-        const QString rows = QStringLiteral("%1 rows").arg(data.cds_Relatorio.recordCount());
+        const QString rows = QStringLiteral("%1 linhas").arg(data.cds_Relatorio.recordCount());
         progress.finish(
             target.isStandardOutput()
-                ? QStringLiteral("r208: CSV: %1 written to standard output").arg(rows)
-                : QStringLiteral("r208: CSV: %1 written: %2").arg(rows, writtenText(target.path())));
+                ? QStringLiteral("r208: CSV: %1 gravadas na saída padrão").arg(rows)
+                : QStringLiteral("r208: CSV: %1 gravadas: %2").arg(rows, writtenText(target.path())));
     }
     if (request.pdfTarget.isEmpty() && request.archiveTarget.isEmpty()) {
         return;
@@ -373,7 +401,7 @@ void ReportCommand::writeOutputs(const Request& request, const sustentabilidade:
         writePages(report, QStringLiteral("PDF"), request.pdfTarget, progress);
     }
     if (!request.archiveTarget.isEmpty()) {
-        writePages(report, QStringLiteral("archive"), request.archiveTarget, progress);
+        writePages(report, QStringLiteral("arquivo de relatório"), request.archiveTarget, progress);
     }
 }
 

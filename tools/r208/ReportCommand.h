@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 
+class QCommandLineParser;
+
 namespace r208::supplierchecks {
 class RestrictionMatcher;
 }
@@ -56,6 +58,7 @@ private:
     };
 
     static Request parse(const QStringList& arguments);
+    static QString parseErrorText(const QCommandLineParser& parser);
     static bool hasOutput(const Request& request);
     // Raises IoError, naming the option, for a file that could not be written.
     static void checkTargets(const Request& request);

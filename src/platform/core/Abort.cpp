@@ -3,6 +3,6 @@
 namespace r208 {
 
 Abort::Abort()
-    : Error(QStringLiteral("Operation aborted")) {}
+    : Error(QStringLiteral("Operação cancelada")) {}
 
 } // namespace r208

@@ -44,7 +44,7 @@ void ClientDataSet::open() {
         return;
     }
     if (!query_) {
-        throw DatabaseError(QStringLiteral("The client data set has no statement object"));
+        throw DatabaseError(QStringLiteral("O conjunto de dados não tem comando"));
     }
     openWith(query_->open());
 }
@@ -86,8 +86,8 @@ void ClientDataSet::buildFields() {
 
 void ClientDataSet::requireActive(const char* operation) const {
     if (!active_) {
-        throw DatabaseError(
-            QStringLiteral("Cannot perform %1 on a closed dataset").arg(QLatin1String(operation)));
+        throw DatabaseError(QStringLiteral("Não é possível executar %1 num conjunto de dados fechado")
+                                .arg(QLatin1String(operation)));
     }
 }
 
@@ -177,12 +177,12 @@ Field& ClientDataSet::fieldByName(const QString& name) {
     if (Field* f = findField(name)) {
         return *f;
     }
-    throw DatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+    throw DatabaseError(QStringLiteral("Campo '%1' não encontrado").arg(name));
 }
 
 Field& ClientDataSet::field(int index) {
     if (index < 0 || index >= fieldCount()) {
-        throw DatabaseError(QStringLiteral("Field index %1 out of range").arg(index));
+        throw DatabaseError(QStringLiteral("Índice de campo %1 fora do intervalo").arg(index));
     }
     return fields_[static_cast<size_t>(index)];
 }
@@ -200,7 +200,7 @@ const Value& ClientDataSet::currentValue(int column) const {
 void ClientDataSet::edit() {
     requireActive("edit");
     if (isEmpty()) {
-        throw DatabaseError(QStringLiteral("Cannot edit an empty dataset"));
+        throw DatabaseError(QStringLiteral("Não é possível editar um conjunto de dados vazio"));
     }
     if (editing_) {
         return;
@@ -214,7 +214,7 @@ void ClientDataSet::edit() {
 
 void ClientDataSet::setEditValue(int column, const Value& value) {
     if (!editing_) {
-        throw DatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+        throw DatabaseError(QStringLiteral("O conjunto de dados não está em edição nem em inclusão"));
     }
     editBuffer_[static_cast<size_t>(column)] = value;
 }

@@ -76,7 +76,7 @@ QString Connection::closedForGoodMessage() {
 
 Engine& Connection::requireEngine() {
     if (!engine_) {
-        throw DatabaseError(QStringLiteral("The connection is not open"));
+        throw DatabaseError(QStringLiteral("A conexão com o banco de dados não está aberta"));
     }
     return *engine_;
 }

@@ -4,10 +4,10 @@ namespace r208::db {
 
 void EmbeddedCatalog::add(Routine routine) {
     if (routine.name.isEmpty() || routine.argumentCount < 0 || routine.argumentCount > 9) {
-        throw DatabaseError(QStringLiteral("Invalid routine definition \"%1\"").arg(routine.name));
+        throw DatabaseError(QStringLiteral("Definição de rotina inválida \"%1\"").arg(routine.name));
     }
     if (byName_.contains(routine.name)) {
-        throw DatabaseError(QStringLiteral("The routine %1 is defined twice").arg(routine.name));
+        throw DatabaseError(QStringLiteral("A rotina %1 está definida duas vezes").arg(routine.name));
     }
     routine.index = static_cast<int>(routines_.size());
     byName_.insert(routine.name, routine.index);

@@ -44,7 +44,7 @@ EmbeddedCatalogFactory& catalogFactory() {
 }
 
 [[noreturn]] void notOpen() {
-    throw DatabaseError(QStringLiteral("The connection is not open"));
+    throw DatabaseError(QStringLiteral("A conexão com o banco de dados não está aberta"));
 }
 
 QByteArray utf8(const QString& text) {
@@ -334,16 +334,17 @@ void EmbeddedEngine::open(const ParameterList& parameters) {
         database = database.mid(embeddedPrefix.size());
     }
     if (database.isEmpty()) {
-        throw DatabaseError(QStringLiteral("No embedded database folder given (Database=embedded:FOLDER)"));
+        throw DatabaseError(QStringLiteral(
+            "Nenhuma pasta de banco de dados embutido foi informada (Database=embedded:PASTA)"));
     }
     const QFileInfo folder(database);
     if (!folder.exists()) {
         throw DatabaseError(
-            QStringLiteral("The embedded database folder \"%1\" does not exist").arg(database));
+            QStringLiteral("A pasta de banco de dados embutido \"%1\" não existe").arg(database));
     }
     if (!folder.isDir()) {
         throw DatabaseError(
-            QStringLiteral("\"%1\" is not a folder of embedded database files").arg(database));
+            QStringLiteral("\"%1\" não é uma pasta de arquivos de banco de dados embutido").arg(database));
     }
     Impl& impl = *impl_;
     impl.folder = folder.absoluteFilePath();
@@ -357,7 +358,7 @@ void EmbeddedEngine::open(const ParameterList& parameters) {
         if (sqlite3_open_v2(":memory:", &impl.db,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI,
                             nullptr) != SQLITE_OK) {
-            throw DatabaseError(QStringLiteral("Cannot start the embedded database: %1")
+            throw DatabaseError(QStringLiteral("Não foi possível iniciar o banco de dados embutido: %1")
                                     .arg(QString::fromUtf8(sqlite3_errmsg(impl.db))));
         }
         sqlite3_busy_timeout(impl.db, busyTimeoutMs);
@@ -451,7 +452,7 @@ void EmbeddedEngine::createSchema(const QString& name) {
     const QFileInfo file(QDir(impl_->folder).filePath(name.toUpper() + QStringLiteral(".sqlite")));
     if (file.exists()) {
         throw DatabaseError(
-            QStringLiteral("The schema file \"%1\" already exists").arg(file.absoluteFilePath()));
+            QStringLiteral("O arquivo de esquema \"%1\" já existe").arg(file.absoluteFilePath()));
     }
     sqlite3* created = nullptr;
     const QByteArray path = utf8(file.absoluteFilePath());
@@ -464,8 +465,8 @@ void EmbeddedEngine::createSchema(const QString& name) {
     sqlite3_close_v2(created);
     if (rc != SQLITE_OK) {
         QFile::remove(file.absoluteFilePath());
-        throw DatabaseError(
-            QStringLiteral("Cannot create the schema file \"%1\": %2").arg(file.absoluteFilePath(), message));
+        throw DatabaseError(QStringLiteral("Não foi possível criar o arquivo de esquema \"%1\": %2")
+                                .arg(file.absoluteFilePath(), message));
     }
     EmbeddedSchema::attach(impl_->db, file, true);
     impl_->schemaChanged();

@@ -52,8 +52,9 @@ bool EmbeddedSchema::isSchemaName(const QString& name) {
 void EmbeddedSchema::attach(sqlite3* db, const QFileInfo& file, bool administrative) {
     const QString schema = file.completeBaseName().toUpper();
     if (!isSchemaName(schema)) {
-        throw DatabaseError(QStringLiteral("The embedded database file \"%1\" has no valid schema name")
-                                .arg(file.absoluteFilePath()));
+        throw DatabaseError(
+            QStringLiteral("O arquivo de banco de dados embutido \"%1\" não tem um nome de esquema válido")
+                .arg(file.absoluteFilePath()));
     }
     QUrl uri = QUrl::fromLocalFile(file.absoluteFilePath());
     uri.setQuery(administrative ? QStringLiteral("mode=rw") : QStringLiteral("mode=ro"));
@@ -74,8 +75,9 @@ void EmbeddedSchema::attach(sqlite3* db, const QFileInfo& file, bool administrat
         rc = sqlite3_exec(db, check.constData(), nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK && rc != SQLITE_DONE) {
-        throw DatabaseError(QStringLiteral("Cannot open the embedded database file \"%1\": %2")
-                                .arg(file.absoluteFilePath(), QString::fromUtf8(sqlite3_errmsg(db))));
+        throw DatabaseError(
+            QStringLiteral("Não foi possível abrir o arquivo de banco de dados embutido \"%1\": %2")
+                .arg(file.absoluteFilePath(), QString::fromUtf8(sqlite3_errmsg(db))));
     }
     if (administrative) {
         keepWalFiles(db, schema);

@@ -23,7 +23,7 @@ const std::vector<Value>& EmbeddedSession::set(const QString& name) const {
 std::vector<EmbeddedSession::Row> EmbeddedSession::privilegedSelect(const QString& sqliteText,
                                                                     const std::vector<Value>& args) const {
     if (!reader_) {
-        throw DatabaseError(QStringLiteral("The session has no database to read"));
+        throw DatabaseError(QStringLiteral("A sessão não tem banco de dados para ler"));
     }
     return reader_(sqliteText, args);
 }

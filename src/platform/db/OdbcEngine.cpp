@@ -276,12 +276,12 @@ void OdbcEngine::refuseUnsafeCredentials(const ParameterList& parameters) const 
     for (const char* entry : {"User_Name", "Password"}) {
         if (parameters.value(QLatin1String(entry)).contains(QLatin1Char(';'))) {
             throw DatabaseError(
-                QStringLiteral(
-                    "Could not connect to the data source \"%1\" through ODBC: the %2 holds a ';', "
-                    "which an ODBC connection string cannot carry")
+                QStringLiteral("Não foi possível conectar à fonte de dados \"%1\" por ODBC: %2 contém ';', "
+                               "que um texto de conexão ODBC não pode levar")
                     .arg(dataSourceLabel(parameters.value(QStringLiteral("Database"))),
-                         QLatin1String(entry) == QLatin1String("Password") ? QStringLiteral("password")
-                                                                           : QStringLiteral("user name")));
+                         QLatin1String(entry) == QLatin1String("Password")
+                             ? QStringLiteral("a senha")
+                             : QStringLiteral("o nome de usuário")));
         }
     }
 }
@@ -296,7 +296,7 @@ void OdbcEngine::open(const ParameterList& parameters) {
                                      reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)) ||
         !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment_, &connection_))) {
         close();
-        throw DatabaseError(QStringLiteral("The ODBC driver manager could not be started"));
+        throw DatabaseError(QStringLiteral("Não foi possível iniciar o gerenciador de drivers ODBC"));
     }
     const QString text = connectionString(database, parameters.value(QStringLiteral("User_Name")), password_);
     const SQLRETURN status = SQLDriverConnectW(connection_, nullptr, const_cast<SQLWCHAR*>(wide(text)),
@@ -304,7 +304,7 @@ void OdbcEngine::open(const ParameterList& parameters) {
     if (!SQL_SUCCEEDED(status)) {
         const OdbcDiagnostics diagnostics = OdbcDiagnostics::of(SQL_HANDLE_DBC, connection_);
         const QString message =
-            withoutPassword(QStringLiteral("Could not connect to the data source \"%1\" through ODBC: %2")
+            withoutPassword(QStringLiteral("Não foi possível conectar à fonte de dados \"%1\" por ODBC: %2")
                                 .arg(dataSourceLabel(database), diagnostics.text()));
         SQLFreeHandle(SQL_HANDLE_DBC, connection_);
         connection_ = nullptr;
@@ -328,7 +328,7 @@ void OdbcEngine::close() {
 
 ResultSet OdbcEngine::select(const QString& statement, const BoundValues& parameters) {
     if (!connection_) {
-        throw DatabaseError(QStringLiteral("The connection is not open"));
+        throw DatabaseError(QStringLiteral("A conexão com o banco de dados não está aberta"));
     }
     for (const bool cellByCell : {false, true}) {
         Statement running(*this);
@@ -342,12 +342,12 @@ ResultSet OdbcEngine::select(const QString& statement, const BoundValues& parame
             throw DatabaseError(withoutPassword(error.message()), error.oracleCode());
         }
     }
-    throw DatabaseError(QStringLiteral("The rows of the statement could not be read whole"));
+    throw DatabaseError(QStringLiteral("Não foi possível ler todas as linhas do comando"));
 }
 
 void OdbcEngine::execute(const QString& statement, const BoundValues& parameters) {
     if (!connection_) {
-        throw DatabaseError(QStringLiteral("The connection is not open"));
+        throw DatabaseError(QStringLiteral("A conexão com o banco de dados não está aberta"));
     }
     Statement running(*this);
     running.run(statement, parameters);

@@ -155,11 +155,10 @@ QString QtSqlEngine::availableOracleDriver() {
 
 QString QtSqlEngine::missingDriverMessage() {
     return QStringLiteral(
-        "No Oracle driver is available: neither Qt's QOCI nor its QODBC SQL driver plugin could be loaded. "
-        "Install Qt's OCI plugin built against the Oracle Instant Client, or the QODBC plugin (Debian "
-        "package "
-        "libqt6sql6-odbc) together with Oracle's ODBC driver, or connect to an embedded database with "
-        "\"embedded:FOLDER\".");
+        "Nenhum driver Oracle está disponível: não foi possível carregar o plugin QOCI nem o QODBC do Qt. "
+        "Instale o plugin OCI do Qt compilado com o Oracle Instant Client, ou o plugin QODBC (pacote "
+        "Debian libqt6sql6-odbc) com o driver ODBC da Oracle, ou conecte a um banco de dados embutido com "
+        "\"embedded:PASTA\".");
 }
 
 QString QtSqlEngine::withoutPassword(QString message) const {
@@ -180,12 +179,12 @@ void QtSqlEngine::refuseUnsafeCredentials(const QString& driver, const Parameter
     for (const char* entry : {"User_Name", "Password"}) {
         if (parameters.value(QLatin1String(entry)).contains(QLatin1Char(';'))) {
             throw DatabaseError(
-                QStringLiteral(
-                    "Could not connect to the data source \"%1\" through QODBC: the %2 holds a ';', "
-                    "which an ODBC connection string cannot carry")
+                QStringLiteral("Não foi possível conectar à fonte de dados \"%1\" pelo QODBC: %2 contém ';', "
+                               "que um texto de conexão ODBC não pode levar")
                     .arg(dataSourceLabel(parameters.value(QStringLiteral("Database"))),
-                         QLatin1String(entry) == QLatin1String("Password") ? QStringLiteral("password")
-                                                                           : QStringLiteral("user name")));
+                         QLatin1String(entry) == QLatin1String("Password")
+                             ? QStringLiteral("a senha")
+                             : QStringLiteral("o nome de usuário")));
         }
     }
 }
@@ -208,9 +207,10 @@ void QtSqlEngine::open(const ParameterList& parameters) {
         return;
     }
     if (driver.isEmpty() || !QSqlDatabase::isDriverAvailable(driver)) {
-        throw DatabaseError(driverName_.isEmpty()
-                                ? missingDriverMessage()
-                                : QStringLiteral("The Qt SQL driver %1 is not available").arg(driverName_));
+        throw DatabaseError(
+            driverName_.isEmpty()
+                ? missingDriverMessage()
+                : QStringLiteral("O driver SQL do Qt %1 não está disponível").arg(driverName_));
     }
     password_ = parameters.value(QStringLiteral("Password"));
     refuseUnsafeCredentials(driver, parameters);
@@ -227,7 +227,7 @@ void QtSqlEngine::open(const ParameterList& parameters) {
         QSqlDatabase::removeDatabase(connectionId_);
         connectionId_.clear();
         throw DatabaseError(
-            withoutPassword(QStringLiteral("Could not connect to the data source \"%1\" through %2: %3")
+            withoutPassword(QStringLiteral("Não foi possível conectar à fonte de dados \"%1\" pelo %2: %3")
                                 .arg(dataSourceLabel(database), driver, driverMessage(error))),
             oracleCodeOf(error));
     }
@@ -285,7 +285,7 @@ void QtSqlEngine::prepareAndRun(QSqlQuery& query, const QString& statement,
 
 QSqlDatabase QtSqlEngine::requireDatabase() const {
     if (connectionId_.isEmpty()) {
-        throw DatabaseError(QStringLiteral("The connection is not open"));
+        throw DatabaseError(QStringLiteral("A conexão com o banco de dados não está aberta"));
     }
     return QSqlDatabase::database(connectionId_, false);
 }

@@ -96,7 +96,7 @@ Parameter& Query::paramByName(const QString& name) {
     if (Parameter* p = findParam(name)) {
         return *p;
     }
-    throw DatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+    throw DatabaseError(QStringLiteral("Parâmetro '%1' não encontrado").arg(name));
 }
 
 BoundValues Query::boundValues() {
@@ -112,7 +112,7 @@ Connection& Query::requireConnection() const {
         throw DatabaseError(Connection::closedForGoodMessage());
     }
     if (!connection_) {
-        throw DatabaseError(QStringLiteral("The statement has no connection"));
+        throw DatabaseError(QStringLiteral("O comando não tem conexão com o banco de dados"));
     }
     return *connection_;
 }

@@ -11,7 +11,7 @@ namespace r208::db {
 namespace {
 
 [[noreturn]] void cannotConvert(Value::Kind from, const char* to, const QString& detail = {}) {
-    QString message = QStringLiteral("Could not convert a value of kind %1 to %2")
+    QString message = QStringLiteral("Não foi possível converter um valor do tipo %1 para %2")
                           .arg(QString::fromLatin1(kindName(from)), QString::fromLatin1(to));
     if (!detail.isEmpty()) {
         message += QStringLiteral(": '%1'").arg(detail);

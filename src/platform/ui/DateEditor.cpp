@@ -69,7 +69,7 @@ bool DateEditor::holdsValidDate() const {
 }
 
 QString DateEditor::invalidDateMessage() const {
-    return QStringLiteral("'%1' is not a valid date").arg(text());
+    return QStringLiteral("'%1' não é uma data válida").arg(text());
 }
 
 double DateEditor::date() const {

@@ -104,7 +104,7 @@ void TestClientDataSet::fieldLookupIgnoresCase() {
         dataSet->fieldByName(QStringLiteral("CODIGO"));
         QFAIL("no error");
     } catch (const r208::DatabaseError& error) {
-        QCOMPARE(error.message(), QStringLiteral("Field 'CODIGO' not found"));
+        QCOMPARE(error.message(), QStringLiteral("Campo 'CODIGO' não encontrado"));
     }
 }
 

@@ -81,6 +81,11 @@ void TestConnection::closedConnectionRefusesStatements() {
     Connection connection;
     QVERIFY_THROWS_EXCEPTION(r208::DatabaseError, connection.select(QStringLiteral("select 1"), {}));
     QVERIFY_THROWS_EXCEPTION(r208::DatabaseError, connection.execute(QStringLiteral("select 1"), {}));
+    try {
+        connection.select(QStringLiteral("select 1"), {});
+    } catch (const r208::DatabaseError& error) {
+        QCOMPARE(error.message(), QStringLiteral("A conexão com o banco de dados não está aberta"));
+    }
 }
 
 void TestConnection::missingOracleDriverIsExplained() {

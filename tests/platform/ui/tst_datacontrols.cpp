@@ -208,7 +208,7 @@ void TestDataControls::dateCheckedOnLeaving() {
     }
     // Said at once, once, and the focus stays in the box with its text selected for mending.
     QTRY_COMPARE(catcher.texts, QStringList{boxes.first->invalidDateMessage()});
-    QVERIFY(catcher.texts.first().contains(boxes.first->text()));
+    QCOMPARE(catcher.texts.first(), QStringLiteral("'%1' não é uma data válida").arg(boxes.first->text()));
     QTRY_COMPARE(boxes.window.focusWidget(), boxes.first);
     QVERIFY(boxes.first->hasSelectedText());
     QVERIFY_THROWS_EXCEPTION(r208::Error, boxes.first->date());

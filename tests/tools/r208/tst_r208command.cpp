@@ -254,26 +254,34 @@ void TestR208Command::errors_data() {
     const QStringList csvOut{"--csv", "-"};
     QTest::newRow("dates out of order")
         << QStringList{"--from", "08/03/2024", "--to", "07/03/2024", "--csv", "-"} << good << true << 2
-        << "Atenção! Data Inicial maior que Data Final!\n";
+        << "Atenção! Data Inicial maior que Data Final! (--from 08/03/2024 é depois de --to 07/03/2024)\n";
     QTest::newRow("no final date") << QStringList{"--from", "05/03/2024", "--csv", "-"} << good << true << 2
-                                   << "--to dd/mm/yyyy is required";
+                                   << "Falta a opção --to dd/mm/aaaa.\n";
     QTest::newRow("no initial date") << QStringList{"--to", "05/03/2024", "--csv", "-"} << good << true << 2
-                                     << "--from dd/mm/yyyy is required";
+                                     << "Falta a opção --from dd/mm/aaaa.\n";
     QTest::newRow("an impossible date")
         << QStringList{"--from", "30/02/2024", "--to", "07/03/2024", "--csv", "-"} << good << true << 2
-        << "not \"30/02/2024\"";
+        << "--from deve ser uma data escrita dd/mm/aaaa, não \"30/02/2024\".\n";
     QTest::newRow("a date in another form")
         << QStringList{"--from", "2024-03-05", "--to", "07/03/2024", "--csv", "-"} << good << true << 2
-        << "dd/mm/yyyy";
-    QTest::newRow("a company that is no number") << dates + csvOut + QStringList{"--company", "um"} << good
-                                                 << true << 2 << "--company must be a whole number";
-    QTest::newRow("a line that is no whole number") << dates + csvOut + QStringList{"--line", "1.5"} << good
-                                                    << true << 2 << "--line must be a whole number";
-    QTest::newRow("no output") << dates << good << true << 2 << "--csv";
-    QTest::newRow("an unknown option")
-        << dates + csvOut + QStringList{"--xml", "x"} << good << true << 2 << "xml";
+        << "--from deve ser uma data escrita dd/mm/aaaa, não \"2024-03-05\".\n";
+    QTest::newRow("a company that is no number")
+        << dates + csvOut + QStringList{"--company", "um"} << good << true << 2
+        << "--company deve ser um número inteiro, não \"um\".\n";
+    QTest::newRow("a line that is no whole number")
+        << dates + csvOut + QStringList{"--line", "1.5"} << good << true << 2
+        << "--line deve ser um número inteiro, não \"1.5\".\n";
+    QTest::newRow("no output") << dates << good << true << 2
+                               << "Diga para onde vai o relatório: --csv ARQUIVO|-";
+    QTest::newRow("an unknown option") << dates + csvOut + QStringList{"--xml", "x"} << good << true << 2
+                                       << "Opção desconhecida: --xml.\nUso: r208";
+    QTest::newRow("an option without its value")
+        << dates + QStringList{"--csv"} << good << true << 2 << "Falta o valor da opção --csv.\nUso: r208";
     QTest::newRow("a stray argument")
-        << dates + csvOut + QStringList{"extra"} << good << true << 2 << "extra";
+        << dates + csvOut + QStringList{"extra"} << good << true << 2 << "Argumento inesperado: \"extra\"";
+    QTest::newRow("no connection file")
+        << QStringList{"--connection", files_.filePath(QStringLiteral("nenhum.txt"))} + dates + csvOut << good
+        << true << 1 << "r208: --connection: não foi possível ler o arquivo de conexão";
     QTest::newRow("wrong user password")
         << dates + csvOut
         << QStringLiteral("SERVER NAME=embedded:%1\nUSER NAME=%2\nPASSWORD=errada\n")
@@ -283,9 +291,12 @@ void TestR208Command::errors_data() {
         << dates + csvOut
         << QStringLiteral("SERVER NAME=embedded:%1/nowhere\nUSER NAME=a\nPASSWORD=b\n")
                .arg(fixture_->folder())
-        << true << 1 << "r208: ";
+        << true << 1
+        << "r208: A pasta de banco de dados embutido \"" + fixture_->folder() + "/nowhere\" não existe\n";
     QTest::newRow("no role password setting")
-        << dates + csvOut << good << false << 1 << "TALIX_ROLE_PASSWORD";
+        << dates + csvOut << good << false << 1
+        << "r208: A senha do papel do banco de dados não está definida: defina a variável de ambiente "
+           "TALIX_ROLE_PASSWORD";
     QTest::newRow("an output file that cannot be written")
         << dates + QStringList{"--csv", files_.filePath(QStringLiteral("no/such/folder/r.csv"))} << good
         << true << 1
@@ -344,7 +355,12 @@ void TestR208Command::aFailedRunLeavesAnExistingFileAsItWas() {
 void TestR208Command::help() {
     const Outcome outcome = run({"--help"});
     QCOMPARE(outcome.exitCode, 0);
-    QVERIFY(outcome.out.startsWith("Usage: r208 "));
+    QVERIFY(outcome.out.startsWith("Uso: r208 "));
+    QVERIFY(outcome.out.contains("Gera o relatório de sustentabilidade (R208) sem a tela."));
+    // No line of the help left in English.
+    for (const char* english : {"Usage", "writes ", "the report", "required", "Exit status", "shows this"}) {
+        QVERIFY2(!outcome.out.contains(english), english);
+    }
     for (const char* option : {"--connection", "--company", "--line", "--from", "--to", "--csv"}) {
         QVERIFY2(outcome.out.contains(option), option);
     }
@@ -359,15 +375,15 @@ void TestR208Command::progressOnlyOnATerminal_data() {
     QTest::newRow("csv, pipe") << false << "--csv" << none;
     QTest::newRow("pdf, pipe") << false << "--pdf" << none;
     QTest::newRow("csv, terminal") << true << "--csv"
-                                   << QStringList{"\rr208: fetching the report rows", "rows fetched",
-                                                  "\rr208: CSV: ", " rows written: "};
+                                   << QStringList{"\rr208: lendo as linhas do relatório", "linhas lidas",
+                                                  "\rr208: CSV: ", " linhas gravadas: "};
     QTest::newRow("pdf, terminal") << true << "--pdf"
-                                   << QStringList{"\rr208: fetching the report rows",
-                                                  "r208: PDF: page 1, row ", "\rr208: PDF written: "};
+                                   << QStringList{"\rr208: lendo as linhas do relatório",
+                                                  "r208: PDF: página 1, linha ", "\rr208: PDF gravado: "};
     QTest::newRow("archive, terminal")
         << true << "--archive"
-        << QStringList{"r208: archive layout: page 1", "r208: archive: page 1 of ",
-                       "\rr208: archive written: "};
+        << QStringList{"r208: arquivo de relatório (paginação): página 1",
+                       "r208: arquivo de relatório: página 1 de ", "\rr208: arquivo de relatório gravado: "};
 }
 
 void TestR208Command::progressOnlyOnATerminal() {

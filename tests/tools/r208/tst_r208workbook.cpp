@@ -156,7 +156,7 @@ void TestR208Workbook::checkStatuses_data() {
         << fixtureRun() + QStringList{"--check", "/proc/r208-check.csv"} << 1 << QByteArray()
         << "r208-check.csv";
     QTest::newRow("two outputs to standard output")
-        << fixtureRun() + QStringList{"--check", "-", "--csv", "-"} << 2 << QByteArray() << "standard output";
+        << fixtureRun() + QStringList{"--check", "-", "--csv", "-"} << 2 << QByteArray() << "saída padrão";
 }
 
 void TestR208Workbook::checkStatuses() {
@@ -211,7 +211,7 @@ void TestR208Workbook::aFailedWorkbookLeavesTheOldFile() {
 void TestR208Workbook::helpTellsTheNewOptionsAndStatus() {
     const Outcome outcome = run({"--help"});
     QCOMPARE(outcome.exitCode, 0);
-    for (const char* text : {"--xlsx FILE", "--check FILE|-", "3 done, and --check found"}) {
+    for (const char* text : {"--xlsx ARQUIVO", "--check ARQUIVO|-", "3 feito, e --check achou"}) {
         QVERIFY2(outcome.out.contains(text), text);
     }
 }
