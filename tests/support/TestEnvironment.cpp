@@ -1,9 +1,10 @@
 // Linked into every test executable: before anything else runs, the process is cut off from
 // the machine's print system and from the user's own settings, however the test was started
 // (by CTest or by hand).
-//  - CUPS_SERVER points at the tests' own print server (scripts/print-server); when that is not
-//    running, nothing can be printed at all. LPDEST and PRINTER, which would name another
-//    default printer, are removed.
+//  - CUPS_SERVER points at the tests' own print server (scripts/print-server) for a test that
+//    prints, and at a socket nobody listens on for any other; when the tests' server is not
+//    running, nothing can be printed at all. LPDEST and PRINTER, which would name another default
+//    printer, are removed.
 //  - XDG_CONFIG_HOME is a new empty folder of this process, removed at exit (or by a later test
 //    process, when this one crashed): what the module remembers for the user (QSettings) starts
 //    empty and never reaches the real user's file.
@@ -20,7 +21,7 @@ namespace {
 class TestEnvironment {
 public:
     TestEnvironment() {
-        setenv("CUPS_SERVER", R208_PRINT_SERVER_SOCKET, 1);
+        setenv("CUPS_SERVER", R208_TEST_CUPS_SERVER, 1);
         unsetenv("LPDEST");
         unsetenv("PRINTER");
         std::error_code error;
