@@ -1,6 +1,7 @@
 #include "platform/report/ArchiveReader.h"
 
 #include "platform/core/IoError.h"
+#include "platform/core/SystemErrorText.h"
 #include "platform/report/ArchiveFormat.h"
 #include "platform/report/Report.h"
 
@@ -8,6 +9,7 @@
 #include <QDataStream>
 #include <QFile>
 #include <QtEndian>
+#include <cerrno>
 
 namespace r208::report {
 
@@ -153,8 +155,9 @@ bool plausibleUncompressedSize(const QByteArray& payload) {
 QByteArray readAll(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw IoError(
-            QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(fileName, file.errorString()));
+        const int cause = errno;
+        throw IoError(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2")
+                          .arg(fileName, SystemErrorText::ofFile(file, cause)));
     }
     return file.readAll();
 }

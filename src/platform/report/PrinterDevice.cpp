@@ -2,6 +2,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/IoError.h"
+#include "platform/core/SystemErrorText.h"
 #include "platform/report/ArchiveWriter.h"
 #include "platform/report/OutputFile.h"
 #include "platform/report/PagedOutput.h"
@@ -14,6 +15,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryFile>
+#include <cerrno>
 
 namespace r208::report {
 
@@ -61,13 +63,17 @@ void PrinterDevice::sendToPrintServer(const PrintSettings& settings) {
     queue.checkReady();
     QTemporaryFile document(QDir(QDir::tempPath()).filePath(QStringLiteral("r208-impressao-XXXXXX.pdf")));
     if (!document.open()) {
-        throw IoError(QStringLiteral("Não foi possível criar o arquivo de impressão em %1: %2")
-                          .arg(QDir::toNativeSeparators(QDir::tempPath()), document.errorString()));
+        const int cause = errno;
+        throw IoError(
+            QStringLiteral("Não foi possível criar o arquivo de impressão em %1: %2")
+                .arg(QDir::toNativeSeparators(QDir::tempPath()), SystemErrorText::ofFile(document, cause)));
     }
     PdfDevice::write(report_, document, settings.firstPage, settings.lastPage, Report::Stage::Printing);
     if (!document.flush()) {
+        const int cause = errno;
         throw IoError(QStringLiteral("Não foi possível gravar o arquivo de impressão %1: %2")
-                          .arg(QDir::toNativeSeparators(document.fileName()), document.errorString()));
+                          .arg(QDir::toNativeSeparators(document.fileName()),
+                               SystemErrorText::ofFile(document, cause)));
     }
     queue.submit(document.fileName(), report_.pageSetup().jobName, settings.copies,
                  QPageSize(report_.pageSetup().paperSize).key());

@@ -141,8 +141,16 @@ void ArchiveTest::damagedFileIsRefused() {
 }
 
 void ArchiveTest::missingFileIsRefused() {
-    QVERIFY_THROWS_EXCEPTION(r208::IoError,
-                             ArchiveReader::read(dir_.filePath(QStringLiteral("missing.raf"))));
+    const QString missing = dir_.filePath(QStringLiteral("missing.raf"));
+    QVERIFY_THROWS_EXCEPTION(r208::IoError, ArchiveReader::read(missing));
+    // The cause in Portuguese, as the message around it.
+    try {
+        ArchiveReader::read(missing);
+    } catch (const r208::IoError& error) {
+        QCOMPARE(error.message(),
+                 QStringLiteral("Não foi possível abrir o arquivo \"%1\": O arquivo ou a pasta não existe")
+                     .arg(missing));
+    }
 }
 
 QTEST_MAIN(ArchiveTest)

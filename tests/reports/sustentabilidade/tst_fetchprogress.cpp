@@ -12,6 +12,7 @@
 #include "reports/sustentabilidade/TF_RSustentabilidade.h"
 
 #include "platform/ui/ModalMessageCatcher.h"
+#include "support/ScreenshotPath.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -53,6 +54,15 @@ struct ProgressWatcher {
                 screenStayed = screen->isVisible();
             }
             text = window->L_Progresso->text();
+            // Every text whole in its control, at the scale the test runs at.
+            textsFit = window->L_Progresso->fontMetrics().horizontalAdvance(FetchProgressWindow::progressText(
+                           12345678)) <= window->L_Progresso->contentsRect().width() &&
+                       window->B_Cancelar->fontMetrics().horizontalAdvance(window->B_Cancelar->text()) <
+                           window->B_Cancelar->width();
+            const QString shot = screenshotPath(QStringLiteral("fetch-progress-window.png"));
+            if (window->grab().save(shot)) {
+                qInfo("screenshot: %s", qPrintable(shot));
+            }
             buttonText = window->B_Cancelar->text();
             busyBar = window->ProgressBar->maximum() == 0;
             switch (how) {
@@ -77,6 +87,7 @@ struct ProgressWatcher {
     bool busyBar = false;
     bool stillShownAfterStop = false;
     bool screenStayed = false;
+    bool textsFit = false;
     QElapsedTimer stopped;
     QString text;
     QString buttonText;
@@ -187,6 +198,7 @@ void TestFetchProgress::longFetchIsFollowedAndStops() {
     qInfo("stopped %lld ms after the stop", latency);
     QVERIFY(watcher.seen);
     QVERIFY(watcher.screenStayed);
+    QVERIFY(watcher.textsFit);
     QCOMPARE(watcher.text, FetchProgressWindow::readingText());
     QCOMPARE(watcher.text, QStringLiteral("Lendo os dados do relatório…"));
     QCOMPARE(watcher.buttonText, QStringLiteral("Cancelar"));
