@@ -111,9 +111,12 @@ SchemaColumns EmbeddedSchema::columnsOf(sqlite3* db) {
                 list = {};
             }
             table = name;
-            list.push_back(ColumnInfo{textAt(statement, 1).toUpper(),
-                                      SchemaColumns::typeOfDeclared(textAt(statement, 2)),
-                                      sqlite3_column_int(statement, 3) != 0});
+            const QString declared = textAt(statement, 2).trimmed().toUpper();
+            ColumnInfo column{textAt(statement, 1).toUpper(), SchemaColumns::typeOfDeclared(declared),
+                              sqlite3_column_int(statement, 3) != 0};
+            column.blankPadded =
+                declared.startsWith(QLatin1String("CHAR")) || declared.startsWith(QLatin1String("NCHAR"));
+            list.push_back(column);
         }
         if (!table.isEmpty()) {
             columns.add(owner, table, std::move(list));

@@ -113,6 +113,15 @@ private slots:
         QTest::newRow("CAST past the length")
             << "select cast('abcd' as varchar2(3)) from dual" << 25137 << "";
         QTest::newRow("an unterminated q-quote") << "select q'[abc' from dual" << 1756 << "";
+        QTest::newRow("a scalar subquery of two rows")
+            << "select (select ename from s.emp where deptno = 10) from dual" << 1427 << "";
+        QTest::newRow("a scalar subquery of two rows in WHERE")
+            << "select count(*) from s.dept where deptno = (select deptno from s.emp where job = 'CLERK')"
+            << 1427 << "";
+        QTest::newRow("a simple CASE comparing a text with a number")
+            << "select case job when 1 then 'A' end from s.emp" << 932 << "";
+        QTest::newRow("a simple CASE comparing a date with a text")
+            << "select case hiredate when 'x' then 1 end from s.emp" << 932 << "";
     }
     void oracleRefuses() { check(); }
 
@@ -159,6 +168,37 @@ private slots:
                "cast('x' as char(3)) || '|', cast(sal as varchar2(10)), cast(12345 as number(3,-2)) "
                "from s.emp where empno = 7369"
             << "1234.57|3|123|x  ||800|12300";
+        QTest::newRow("scalar subqueries of one row, of none, of an aggregate")
+            << "select (select ename from s.emp where empno = 7369), (select ename from s.emp where deptno = "
+               "99), "
+               "(select max(sal) from s.emp) from dual"
+            << "SMITH|~|5000";
+        QTest::newRow("a correlated scalar subquery") << "select ename from s.emp e where sal = (select "
+                                                         "max(sal) from s.emp x where x.deptno = e.deptno) "
+                                                         "order by 1"
+                                                      << "BLAKE;FORD;KING;SCOTT";
+        QTest::newRow("a scalar subquery limited by ROWNUM")
+            << "select count((select ename from s.emp where deptno = 10 and rownum = 1)) from dual"
+            << "1";
+        QTest::newRow("a simple CASE of one type")
+            << "select case deptno when 10 then 'A' else 'B' end from s.emp "
+               "where empno = 7369"
+            << "B";
+        QTest::newRow("a CHAR column against a literal is blank-padded")
+            << "select count(*), sum(case when grade = 'A  ' then 1 end), sum(case when grade = 'A' then 1 "
+               "end) "
+               "from s.emp where grade = 'A '"
+            << "4|4|4";
+        QTest::newRow("a CHAR column in IN is blank-padded")
+            << "select count(*) from s.emp where grade in ('A  ', 'B ')"
+            << "8";
+        QTest::newRow("a VARCHAR2 column is not") << "select count(*) from s.emp where job = 'CLERK '"
+                                                  << "0";
+        QTest::newRow("(+) in a subquery against the outer query only")
+            << "select d.dname from s.dept d where exists (select 1 from s.emp e where e.deptno(+) = "
+               "d.deptno "
+               "and e.sal(+) > 2900) order by 1"
+            << "ACCOUNTING;RESEARCH";
         QTest::newRow("CAST to DATE") << "select cast('05-JAN-24' as date) - date '2024-01-01' from dual"
                                       << "4";
     }

@@ -22,11 +22,12 @@ struct Fragment {
     // A NUMBER that may come as OracleDecimal's bytes (more digits than a double keeps), which
     // SQLite's own comparisons and sorting would misplace among other numbers.
     bool decimal = false;
-    QString columnName;  // Column: its name, upper case
-    int slot = -1;       // Bind
-    QString literal;     // String: the unquoted text
-    NameSet tables;      // table aliases its columns name
-    NameSet outerTables; // aliases marked with (+)
+    bool blankPadded = false; // a CHAR column, or a CAST to CHAR(n)
+    QString columnName;       // Column: its name, upper case
+    int slot = -1;            // Bind
+    QString literal;          // String: the unquoted text
+    NameSet tables;           // table aliases its columns name
+    NameSet outerTables;      // aliases marked with (+)
     int outerProblemCode = 0;
     QString outerProblem;
     bool outerComparison = false;

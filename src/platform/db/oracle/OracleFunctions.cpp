@@ -228,6 +228,39 @@ void textFits(sqlite3_context* context, int, sqlite3_value** argv) {
                sqlite3_value_int(argv[2]) != 0 ? text.leftJustified(length, QLatin1Char(' ')) : text);
 }
 
+// r208_one(value): the value of a scalar subquery's one row (NULL for none); a second row is
+// ORA-01427, where SQLite would take the first.
+struct OneState {
+    sqlite3_value* value = nullptr;
+    qint64 rows = 0;
+};
+
+void oneStep(sqlite3_context* context, int, sqlite3_value** argv) {
+    auto* state = static_cast<OneState*>(sqlite3_aggregate_context(context, sizeof(OneState)));
+    if (!state) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    if (++state->rows == 1) {
+        state->value = sqlite3_value_dup(argv[0]);
+    }
+}
+
+void oneFinal(sqlite3_context* context) {
+    auto* state = static_cast<OneState*>(sqlite3_aggregate_context(context, 0));
+    if (!state || state->rows == 0) {
+        sqlite3_result_null(context);
+        return;
+    }
+    if (state->rows > 1) {
+        sqlite3_result_error(context, "ORA-01427: single-row subquery returns more than one row", -1);
+    } else if (state->value) {
+        sqlite3_result_value(context, state->value);
+    }
+    sqlite3_value_free(state->value);
+    state->value = nullptr;
+}
+
 // LISTAGG(value, separator) WITHIN GROUP (ORDER BY keys): r208_listagg(value, separator,
 // directions, key...), directions holding two letters per key: A or D, then F or L for where
 // NULLs go. The values are kept with their keys and sorted once at the end.
@@ -673,6 +706,8 @@ void OracleFunctions::install(sqlite3* db) {
                                    SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                    definition.function, nullptr, nullptr, nullptr);
     }
+    sqlite3_create_function_v2(db, "r208_one", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                               nullptr, nullptr, &oneStep, &oneFinal, nullptr);
     sqlite3_create_function_v2(db, "r208_listagg", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                nullptr, nullptr, &listaggStep, &listaggFinal, nullptr);
     DateFunctions::install(db);

@@ -87,6 +87,23 @@ QString OuterJoinPlanner::plan(const std::vector<FromItem>& from, const std::vec
             }
         }
     }
+    // A table marked optional against nothing of this FROM list but the enclosing query's
+    // columns (a correlated subquery) has no other table to be joined to: when no table is
+    // left unmarked, its conditions simply filter it.
+    bool anyInner = false;
+    for (size_t i = 0; i < from.size(); ++i) {
+        anyInner = anyInner || !optional.contains(static_cast<int>(i));
+    }
+    if (!anyInner) {
+        for (auto it = optional.begin(); it != optional.end();) {
+            if (it.value().parents.isEmpty()) {
+                where << it.value().on;
+                it = optional.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
     QStringList inner;
     QSet<int> placed;
     for (size_t i = 0; i < from.size(); ++i) {

@@ -15,6 +15,7 @@ struct ColumnInfo {
     bool notNull = false;
     bool decimal = false;     // a select-list NUMBER that may come as OracleDecimal's bytes
     QString decimalText = {}; // its SQLite text, when decimal
+    bool blankPadded = false; // CHAR(n): compared with trailing blanks ignored
 };
 
 using ColumnList = std::vector<ColumnInfo>;

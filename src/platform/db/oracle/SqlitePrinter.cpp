@@ -1078,7 +1078,7 @@ Fragment SqlitePrinter::inList(const ExprNode& node) {
         return TypeRules::comparisonType(left, item) == type;
     });
     bool withSubquery = left.subquery;
-    if (oneType) {
+    if (oneType && !left.blankPadded) {
         QStringList texts;
         for (const Fragment& item : items) {
             texts << rules_.converted(item, type).text;
@@ -1188,12 +1188,46 @@ Fragment SqlitePrinter::bind(const ExprNode& node) {
     return fragment;
 }
 
+// A scalar subquery gives its one row's value, NULL for none and ORA-01427 for two or more:
+// unless it can give one row at most, its column is read through r208_one.
 Fragment SqlitePrinter::subquery(const ExprNode& node) {
     Fragment fragment;
-    fragment.text = QLatin1Char('(') + query(*node.query) + QLatin1Char(')');
     fragment.subquery = true;
+    const QueryNode& inner = *node.query;
+    const SelectNode* single =
+        inner.members.size() == 1 && inner.with.empty() ? inner.members.front().select.get() : nullptr;
+    const bool oneColumn =
+        single && single->items.size() == 1 && single->items.front().kind == SelectItem::Kind::Expression;
+    const bool atMostOneRow = single && !single->grouped && !single->distinct && !single->connectBy &&
+                              oneColumn && SyntaxMatch::isAggregateCall(*single->items.front().expr);
+    if (!oneColumn || atMostOneRow) {
+        fragment.text = QLatin1Char('(') + query(inner) + QLatin1Char(')');
+        if (resultColumns_ && resultColumns_->size() == 1) {
+            fragment.type = resultColumns_->front().type;
+            fragment.decimal = resultColumns_->front().decimal;
+        }
+        return fragment;
+    }
+    // The one column under a name of its own, read by r208_one over the query's rows.
+    auto named = std::make_shared<QueryNode>(inner);
+    auto select = std::make_shared<SelectNode>(*single);
+    select->items.front().hasAlias = true;
+    select->items.front().alias = NamePart{QStringLiteral("r208_one"), true, select->items.front().position};
+    named->members.front().select = select;
+    const QString text = query(*named);
+    if (text.endsWith(QLatin1String(" LIMIT r208_rownum_limit('<=', 1, ") + numericCharacters() +
+                      QLatin1Char(')')) ||
+        text.endsWith(QLatin1String(" LIMIT r208_rownum_limit('=', 1, ") + numericCharacters() +
+                      QLatin1Char(')')) ||
+        text.endsWith(QLatin1String(" LIMIT r208_rownum_limit('<', 2, ") + numericCharacters() +
+                      QLatin1Char(')'))) {
+        fragment.text = QLatin1Char('(') + text + QLatin1Char(')');
+    } else {
+        fragment.text = QStringLiteral("(SELECT r208_one(\"r208_one\") FROM (%1))").arg(text);
+    }
     if (resultColumns_ && resultColumns_->size() == 1) {
         fragment.type = resultColumns_->front().type;
+        fragment.decimal = resultColumns_->front().decimal;
     }
     return fragment;
 }
@@ -1227,11 +1261,11 @@ Fragment SqlitePrinter::caseExpression(const ExprNode& node) {
     QString text = QStringLiteral("CASE");
     bool typed = false;
     size_t i = 0;
+    Fragment subject;
     if (node.hasSubject) {
-        Fragment subject = expression(node.args[0]);
+        subject = expression(node.args[0]);
         subject.close();
         fragment.absorb(subject);
-        text += QLatin1Char(' ') + subject.text;
         i = 1;
     }
     const auto result = [&](Fragment value) {
@@ -1249,10 +1283,25 @@ Fragment SqlitePrinter::caseExpression(const ExprNode& node) {
         return value.text;
     };
     const size_t whenEnd = node.args.size() - (node.hasElse ? 1 : 0);
+    const auto known = [](SqlType type) { return type != SqlType::Unknown && type != SqlType::Null; };
     for (; i + 1 < whenEnd + 1; i += 2) {
         Fragment condition = expression(node.args[i]);
         condition.close();
         fragment.absorb(condition);
+        if (node.hasSubject) {
+            // A simple CASE compares without conversion: its values must be of the subject's type.
+            if (known(subject.type) && known(condition.type) && subject.type != condition.type) {
+                fail(932, QStringLiteral("inconsistent datatypes: a simple CASE compares %1 with %2")
+                              .arg(subject.type == SqlType::Number ? QStringLiteral("NUMBER")
+                                   : subject.type == SqlType::Date ? QStringLiteral("DATE")
+                                                                   : QStringLiteral("CHAR"),
+                                   condition.type == SqlType::Number ? QStringLiteral("NUMBER")
+                                   : condition.type == SqlType::Date ? QStringLiteral("DATE")
+                                                                     : QStringLiteral("CHAR")));
+            }
+            condition.text = QLatin1Char('(') + rules_.comparison(subject, QStringLiteral("="), condition) +
+                             QLatin1Char(')');
+        }
         text += QStringLiteral(" WHEN ") + condition.text + QStringLiteral(" THEN ") +
                 result(expression(node.args[i + 1]));
     }
@@ -1338,6 +1387,7 @@ Fragment SqlitePrinter::cast(const ExprNode& node) {
             QStringLiteral("r208_text_fits(%1, %2, %3)").arg(text.text).arg(length).arg(character ? 1 : 0),
             SqlType::Text);
         result.absorb(value);
+        result.blankPadded = character;
         return result;
     }
     unimplemented(QStringLiteral("CAST to %1").arg(type));
@@ -1680,6 +1730,7 @@ QString SqlitePrinter::resolveColumn(const QString& table, const QString& name, 
                 column.type = info.type;
                 column.notNull = info.notNull;
                 column.decimal = info.decimal;
+                column.blankPadded = info.blankPadded;
                 return true;
             }
         }

@@ -213,11 +213,17 @@ QString TypeRules::comparison(const Fragment& left, const QString& op, const Fra
         const Fragment b = converted(right, SqlType::Number);
         return QStringLiteral("r208_ncmp(%1, %2) %3 0").arg(a.text, b.text, op);
     }
-    if (type == SqlType::Text && left.shape == Fragment::Shape::String &&
-        right.shape == Fragment::Shape::String) {
-        // Two text literals are CHAR values: compared with trailing blanks ignored.
-        return quoteString(rightTrimmed(left.literal)) + QLatin1Char(' ') + op + QLatin1Char(' ') +
-               quoteString(rightTrimmed(right.literal));
+    const auto charValue = [](const Fragment& side) {
+        return side.shape == Fragment::Shape::String || side.blankPadded;
+    };
+    if (type == SqlType::Text && charValue(left) && charValue(right)) {
+        // Text literals and CHAR columns are CHAR values: compared with trailing blanks ignored
+        // (a VARCHAR2 on either side compares as it is).
+        const auto trimmed = [](const Fragment& side) {
+            return side.shape == Fragment::Shape::String ? quoteString(rightTrimmed(side.literal))
+                                                         : QStringLiteral("rtrim(%1, ' ')").arg(side.text);
+        };
+        return trimmed(left) + QLatin1Char(' ') + op + QLatin1Char(' ') + trimmed(right);
     }
     const Fragment a = converted(left, type);
     const Fragment b = converted(right, type);
