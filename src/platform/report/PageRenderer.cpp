@@ -274,7 +274,7 @@ void PageRenderer::gather(const QGlyphRun& run, const std::vector<char32_t>& cha
     const QList<QPointF> positions = run.positions();
     target->glyphs.append(glyphs);
     target->characters.insert(target->characters.end(), characters.begin(), characters.end());
-    target->positions.reserve(target->positions.size() + positions.size());
+    // No reserve for the exact size: that would copy the gathered places on every line.
     for (const QPointF& position : positions) {
         target->positions.append(origin + position);
     }

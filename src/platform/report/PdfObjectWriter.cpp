@@ -4,7 +4,7 @@
 #include "platform/core/IoError.h"
 
 #include <QIODevice>
-#include <zlib.h>
+#include <libdeflate.h>
 
 namespace r208::report {
 
@@ -12,17 +12,22 @@ namespace {
 
 constexpr qsizetype bufferSize = 256 * 1024;
 constexpr qsizetype deflateChunk = 64 * 1024;
+// zlib's default level gives the size; libdeflate's level 6 is as small and much faster.
+constexpr int compressionLevel = 6;
 
 } // namespace
 
+// Streams are whole buffers (a page's content, a face, an image), which libdeflate
+// compresses at zlib's ratio in a fraction of zlib's time; zlib format, as FlateDecode reads.
 struct PdfObjectWriter::Compressor {
-    z_stream stream{};
-    Compressor() {
-        if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK) {
+    libdeflate_compressor* compressor = nullptr;
+    Compressor()
+        : compressor(libdeflate_alloc_compressor(compressionLevel)) {
+        if (compressor == nullptr) {
             throw IoError(QStringLiteral("Não foi possível iniciar a compressão do PDF"));
         }
     }
-    ~Compressor() { deflateEnd(&stream); }
+    ~Compressor() { libdeflate_free_compressor(compressor); }
     Compressor(const Compressor&) = delete;
     Compressor& operator=(const Compressor&) = delete;
 };
@@ -96,26 +101,21 @@ void PdfObjectWriter::stream(int number, QByteArrayView entries, QByteArrayView 
 }
 
 void PdfObjectWriter::deflate(QByteArrayView data) {
-    z_stream& z = compressor_->stream;
-    deflateReset(&z);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    z.avail_in = static_cast<uInt>(data.size());
-    int result = Z_OK;
-    do {
-        // Compressed straight into the file's buffer.
-        const qsizetype used = buffer_.size();
-        buffer_.resize(used + deflateChunk);
-        z.next_out = reinterpret_cast<Bytef*>(buffer_.data() + used);
-        z.avail_out = static_cast<uInt>(deflateChunk);
-        result = ::deflate(&z, Z_FINISH);
-        buffer_.resize(used + deflateChunk - z.avail_out);
-        if (result == Z_STREAM_ERROR) {
-            throw IoError(QStringLiteral("Falha na compressão do PDF"));
-        }
-        if (buffer_.size() >= bufferSize) {
-            flush();
-        }
-    } while (result != Z_STREAM_END);
+    libdeflate_compressor* compressor = compressor_->compressor;
+    const auto size = static_cast<std::size_t>(data.size());
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor, size);
+    // Compressed straight into the file's buffer.
+    const qsizetype used = buffer_.size();
+    buffer_.resize(used + static_cast<qsizetype>(bound));
+    const std::size_t written =
+        libdeflate_zlib_compress(compressor, data.data(), size, buffer_.data() + used, bound);
+    if (written == 0) {
+        throw IoError(QStringLiteral("Falha na compressão do PDF"));
+    }
+    buffer_.resize(used + static_cast<qsizetype>(written));
+    if (buffer_.size() >= bufferSize) {
+        flush();
+    }
 }
 
 void PdfObjectWriter::finish(int catalog, int info, const QByteArray& identifier) {

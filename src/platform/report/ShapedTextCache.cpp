@@ -5,6 +5,7 @@
 #include <QHashFunctions>
 #include <QRawFont>
 #include <QTextLayout>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <limits>
 
@@ -96,9 +97,46 @@ bool hasUnpairedSurrogate(const QString& text) {
     return false;
 }
 
+// The common line: one face, one glyph per character, each the one the face maps it to,
+// left to right. Found without the general walk, which costs more than shaping such a line.
+bool readsAsTyped(const QString& text, ShapedText& shaped) {
+    if (shaped.runs.size() != 1) {
+        return false;
+    }
+    const QGlyphRun& run = shaped.runs.front();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const auto size = static_cast<int>(text.size());
+    if (glyphs.size() != text.size()) {
+        return false;
+    }
+    QVarLengthArray<quint32, 128> mapped(size);
+    int count = size;
+    if (!run.rawFont().glyphIndexesForChars(text.constData(), size, mapped.data(), &count) || count != size) {
+        return false;
+    }
+    const QList<QPointF> positions = run.positions();
+    for (int i = 0; i < size; ++i) {
+        if (text[i].isSurrogate() || mapped[i] == 0 || mapped[i] != glyphs[i] ||
+            (i > 0 && positions[i].x() < positions[i - 1].x())) {
+            return false;
+        }
+    }
+    std::vector<char32_t>& characters = shaped.characters.emplace_back();
+    characters.reserve(text.size());
+    for (const QChar c : text) {
+        characters.push_back(c.unicode());
+    }
+    shaped.readsBack = true;
+    return true;
+}
+
 // Finds the character of each glyph: walking the text in order, a character goes to the run
 // whose next glyph is the one its face maps it to.
 void assignCharacters(const QString& text, ShapedText& shaped) {
+    if (readsAsTyped(text, shaped)) {
+        return;
+    }
+    shaped.characters.clear();
     const QList<uint> units = text.toUcs4(); // an unpaired surrogate becomes U+FFFD
     const QList<char32_t> codePoints(units.begin(), units.end());
     const std::vector<QList<quint32>> maps = characterMaps(text, shaped.runs, codePoints.size());
