@@ -54,11 +54,11 @@ QString joinedCodes(const QList<qint64>& codes) {
 ErpDatabase::ErpDatabase(const QString& folder)
     : folder_(absoluteFolder(folder)) {
     if (!QFileInfo(folder_).isDir()) {
-        throw DatabaseError(QStringLiteral("The database folder %1 does not exist.").arg(folder_));
+        throw DatabaseError(QStringLiteral("A pasta de banco de dados %1 não existe.").arg(folder_));
     }
     for (const QString& schema : ErpSchema::names()) {
         if (!QFileInfo::exists(schemaPath(schema))) {
-            throw DatabaseError(QStringLiteral("The database folder %1 has no file %2.")
+            throw DatabaseError(QStringLiteral("A pasta de banco de dados %1 não tem o arquivo %2.")
                                     .arg(folder_, ErpSchema::fileName(schema)));
         }
     }
@@ -67,19 +67,19 @@ ErpDatabase::ErpDatabase(const QString& folder)
 ErpDatabase ErpDatabase::create(const QString& folder, const QString& rolePassword) {
     if (!isValidRolePassword(rolePassword)) {
         throw Error(QStringLiteral(
-            "The role password must be 29 upper-case letters and digits, the first a letter."));
+            "A senha do papel deve ter 29 letras maiúsculas e dígitos, o primeiro uma letra."));
     }
     const QString target = absoluteFolder(folder);
     const QDir dir(target);
     for (const QString& schema : ErpSchema::names()) {
         const QString path = dir.filePath(ErpSchema::fileName(schema));
         if (QFileInfo::exists(path)) {
-            throw Error(QStringLiteral("%1 already holds a database (%2); nothing was changed.")
+            throw Error(QStringLiteral("%1 já tem um banco de dados (%2); nada foi mudado.")
                             .arg(target, ErpSchema::fileName(schema)));
         }
     }
     if (!QDir().mkpath(target)) {
-        throw Error(QStringLiteral("The folder %1 cannot be created.").arg(target));
+        throw Error(QStringLiteral("Não foi possível criar a pasta %1.").arg(target));
     }
 
     QStringList created;
@@ -124,9 +124,10 @@ QString ErpDatabase::normalizedLogin(const QString& login) {
 
 void ErpDatabase::requireValidLogin(const QString& login) {
     if (!isValidLogin(login)) {
-        throw Error(QStringLiteral("\"%1\" is no valid user name: it must start with a letter and hold only "
-                                   "letters, digits, _, $ and # (at most 128).")
-                        .arg(login));
+        throw Error(
+            QStringLiteral("\"%1\" não é um nome de usuário válido: deve começar com uma letra e ter só "
+                           "letras, dígitos, _, $ e # (no máximo 128).")
+                .arg(login));
     }
 }
 
@@ -137,7 +138,7 @@ QString ErpDatabase::schemaPath(const QString& schema) const {
 void ErpDatabase::setUserPassword(const QString& login, const QString& password) {
     requireValidLogin(login);
     if (password.isEmpty()) {
-        throw Error(QStringLiteral("The password must not be empty."));
+        throw Error(QStringLiteral("A senha não pode ser vazia."));
     }
     SqliteFile talix(schemaPath(QStringLiteral("TALIX")), SqliteFile::Mode::ReadWrite);
     talix
@@ -159,7 +160,7 @@ bool ErpDatabase::userExists(const QString& login) const {
 void ErpDatabase::requireExistingUser(const QString& login) const {
     requireValidLogin(login);
     if (!userExists(login)) {
-        throw Error(QStringLiteral("There is no user %1.").arg(normalizedLogin(login)));
+        throw Error(QStringLiteral("Não há usuário %1.").arg(normalizedLogin(login)));
     }
 }
 
@@ -195,7 +196,7 @@ void ErpDatabase::revoke(const QString& login, const QList<qint64>& companies) {
         }
     }
     if (!missing.isEmpty()) {
-        throw Error(QStringLiteral("User %1 was not granted company %2; nothing was revoked.")
+        throw Error(QStringLiteral("O usuário %1 não tinha a empresa %2; nada foi revogado.")
                         .arg(normalizedLogin(login), joinedCodes(missing)));
     }
     changeGrants("DELETE FROM %1 WHERE LOGIN = ?1 AND CODIGO_EMPRESA = ?2", login, companies);

@@ -20,7 +20,7 @@ const QString scheme = QStringLiteral("pbkdf2-sha256");
 QByteArray randomBytes(int count, const char* purpose) {
     QByteArray bytes(count, Qt::Uninitialized);
     if (RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), count) != 1) {
-        throw Error(QStringLiteral("No random %1 could be drawn for the password hash.")
+        throw Error(QStringLiteral("Não foi possível sortear %1 para o hash da senha.")
                         .arg(QString::fromLatin1(purpose)));
     }
     return bytes;
@@ -40,7 +40,7 @@ QByteArray derive(const QString& password, const QByteArray& salt, int iteration
                           reinterpret_cast<const unsigned char*>(salt.constData()),
                           static_cast<int>(salt.size()), iterationCount, EVP_sha256(), hashBytes,
                           reinterpret_cast<unsigned char*>(key.data())) != 1) {
-        throw Error(QStringLiteral("The password hash could not be computed."));
+        throw Error(QStringLiteral("Não foi possível calcular o hash da senha."));
     }
     return key;
 }
@@ -48,12 +48,12 @@ QByteArray derive(const QString& password, const QByteArray& salt, int iteration
 } // namespace
 
 QString PasswordHash::create(const QString& password) {
-    const QByteArray salt = randomBytes(saltBytes, "salt");
+    const QByteArray salt = randomBytes(saltBytes, "o sal");
     return stored(salt, derive(password, salt, iterations));
 }
 
 QString PasswordHash::decoy() {
-    return stored(randomBytes(saltBytes, "salt"), randomBytes(hashBytes, "decoy"));
+    return stored(randomBytes(saltBytes, "o sal"), randomBytes(hashBytes, "o hash falso"));
 }
 
 bool PasswordHash::verify(const QString& password, const QString& storedHash) {

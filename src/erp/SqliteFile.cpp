@@ -31,7 +31,8 @@ SqliteFile::SqliteFile(const QString& path, Mode mode)
         const QString detail = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
         sqlite3_close(db_);
         db_ = nullptr;
-        throw DatabaseError(QStringLiteral("Cannot open the database file %1: %2").arg(path, detail));
+        throw DatabaseError(
+            QStringLiteral("Não foi possível abrir o arquivo de banco de dados %1: %2").arg(path, detail));
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 5000);
@@ -54,7 +55,8 @@ void SqliteFile::execute(const QString& sql) {
     if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         const QString detail = QString::fromUtf8(error ? error : sqlite3_errmsg(db_));
         sqlite3_free(error);
-        throw DatabaseError(QStringLiteral("Database statement failed (%1): %2").arg(path_, detail));
+        throw DatabaseError(
+            QStringLiteral("Falhou um comando do banco de dados (%1): %2").arg(path_, detail));
     }
 }
 
@@ -80,7 +82,7 @@ SqliteStatement SqliteFile::prepare(const QString& sql) {
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v3(db_, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_PREPARE_PERSISTENT,
                            &statement, nullptr) != SQLITE_OK) {
-        fail(QStringLiteral("Cannot prepare a statement"));
+        fail(QStringLiteral("Não foi possível preparar um comando"));
     }
     return SqliteStatement(*this, statement);
 }
@@ -143,7 +145,8 @@ bool SqliteStatement::step() {
     }
     const QString detail = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(statement_)));
     sqlite3_reset(statement_);
-    throw DatabaseError(QStringLiteral("Database statement failed (%1): %2").arg(file_->path(), detail));
+    throw DatabaseError(
+        QStringLiteral("Falhou um comando do banco de dados (%1): %2").arg(file_->path(), detail));
 }
 
 void SqliteStatement::run() {

@@ -42,7 +42,7 @@ bool ModuleLibrary::load(QString& error) {
     lookUpProductionLines_ =
         reinterpret_cast<decltype(lookUpProductionLines_)>(library_.resolve("R208_PesquisaLinhas"));
     if (!dbSync_ || !setEmpresa_ || !openReport_ || !libExit_ || !lastError_) {
-        error = QStringLiteral("%1 does not export the module's functions").arg(library_.fileName());
+        error = QStringLiteral("%1 não exporta as funções do módulo").arg(library_.fileName());
         return false;
     }
     return true;
@@ -53,7 +53,7 @@ QString ModuleLibrary::errorOf(int status) const {
         return {};
     }
     const QString text = QString::fromUtf8(lastError_());
-    return text.isEmpty() ? QStringLiteral("The module failed with status %1").arg(status) : text;
+    return text.isEmpty() ? QStringLiteral("O módulo falhou com o código %1").arg(status) : text;
 }
 
 QString ModuleLibrary::connect(const QByteArray& connectionBlock) {
@@ -80,7 +80,7 @@ QString ModuleLibrary::exit() {
 QString ModuleLibrary::lookUpProducer(std::optional<QString>& chosen) {
     chosen.reset();
     if (!lookUpProducer_) {
-        return QStringLiteral("%1 has no producer look-up").arg(library_.fileName());
+        return QStringLiteral("%1 não tem a pesquisa de produtores").arg(library_.fileName());
     }
     const char* value = nullptr;
     const QString error = errorOf(lookUpProducer_(&value));
@@ -93,7 +93,7 @@ QString ModuleLibrary::lookUpProducer(std::optional<QString>& chosen) {
 QString ModuleLibrary::lookUpProductionLines(std::optional<QStringList>& chosen) {
     chosen.reset();
     if (!lookUpProductionLines_) {
-        return QStringLiteral("%1 has no production-line look-up").arg(library_.fileName());
+        return QStringLiteral("%1 não tem a pesquisa de linhas de produção").arg(library_.fileName());
     }
     const char* value = nullptr;
     const QString error = errorOf(lookUpProductionLines_(&value));

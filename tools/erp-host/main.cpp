@@ -4,6 +4,7 @@
 #include "ModuleLibrary.h"
 
 #include "platform/core/PlatformPaths.h"
+#include "platform/core/SystemErrorText.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -11,20 +12,22 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <cerrno>
+
 int main(int argc, char** argv) {
     r208::PlatformPaths::provideRuntimeFolder();
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("ERP host for the R208 module"));
+    parser.setApplicationDescription(QStringLiteral("Hospedeiro ERP do módulo R208"));
     parser.addHelpOption();
     const QCommandLineOption connectionOption(QStringLiteral("connection"),
-                                              QStringLiteral("File with the connection text block."),
-                                              QStringLiteral("FILE"));
+                                              QStringLiteral("Arquivo com o bloco de texto da conexão."),
+                                              QStringLiteral("ARQUIVO"));
     const QCommandLineOption moduleOption(QStringLiteral("module"),
-                                          QStringLiteral("Path of the module library."),
-                                          QStringLiteral("PATH"), ModuleLibrary::defaultPath());
+                                          QStringLiteral("Caminho da biblioteca do módulo."),
+                                          QStringLiteral("CAMINHO"), ModuleLibrary::defaultPath());
     const QCommandLineOption openReportOption(QStringLiteral("open-report"),
-                                              QStringLiteral("Open the report screen at start."));
+                                              QStringLiteral("Abre a tela do relatório ao iniciar."));
     parser.addOptions({connectionOption, moduleOption, openReportOption});
     parser.process(app);
 
@@ -33,9 +36,11 @@ int main(int argc, char** argv) {
     }
     QFile blockFile(parser.value(connectionOption));
     if (!blockFile.open(QIODevice::ReadOnly)) {
+        const int cause = errno;
         QMessageBox::critical(
             nullptr, QStringLiteral("ERP"),
-            QStringLiteral("Cannot read %1: %2").arg(blockFile.fileName(), blockFile.errorString()));
+            QStringLiteral("Não foi possível ler %1: %2")
+                .arg(blockFile.fileName(), r208::SystemErrorText::ofFile(blockFile, cause)));
         return 1;
     }
     // The block is handed over as the 8-bit text the file holds.

@@ -36,59 +36,58 @@ public:
 };
 
 const QString generalHelp = QStringLiteral(
-    "Usage: erpdb VERB [ARGUMENTS]\n"
-    "Administers an embedded ERP database: a folder with one SQLite file per schema.\n"
+    "Uso: erpdb VERBO [ARGUMENTOS]\n"
+    "Administra um banco de dados ERP embutido: uma pasta com um arquivo SQLite por esquema.\n"
     "\n"
-    "Verbs:\n"
-    "  create DIR                  creates a new, empty database\n"
-    "  user DIR LOGIN              adds a user or changes its password\n"
-    "  grant DIR LOGIN CODE...     lets a user see companies\n"
-    "  revoke DIR LOGIN CODE...    takes companies away from a user\n"
-    "  seed DIR [OPTIONS]          fills the database with demo data\n"
-    "  sql DIR --user LOGIN [OPTIONS] STATEMENT\n"
-    "                              runs one statement as the module does and prints its rows as CSV\n"
-    "  translate STATEMENT         prints the SQLite text that the engine runs for a statement\n"
-    "  sample-list DIR FILE --from dd/mm/yyyy --to dd/mm/yyyy\n"
+    "Verbos:\n"
+    "  create PASTA                cria um banco de dados novo, vazio\n"
+    "  user PASTA LOGIN            inclui um usuário ou troca a sua senha\n"
+    "  grant PASTA LOGIN CÓDIGO... deixa um usuário ver empresas\n"
+    "  revoke PASTA LOGIN CÓDIGO...\n"
+    "                              tira empresas de um usuário\n"
+    "  seed PASTA [OPÇÕES]         preenche o banco de dados com dados de demonstração\n"
+    "  sql PASTA --user LOGIN [OPÇÕES] COMANDO\n"
+    "                              executa um comando como o módulo e mostra as linhas em CSV\n"
+    "  translate COMANDO           mostra o texto SQLite que o motor executa para um comando\n"
+    "  sample-list PASTA ARQUIVO --from dd/mm/aaaa --to dd/mm/aaaa\n"
     "                              grava uma lista de restrição de exemplo com fornecedores do período\n"
     "\n"
-    "Passwords are never given on the command line: the role password comes from the\n"
-    "environment variable TALIX_ROLE_PASSWORD, a user's password from the first line of\n"
-    "standard input.\n"
-    "\"erpdb VERB --help\" describes one verb.\n");
+    "Senhas nunca vêm na linha de comando: a senha do papel vem da variável de ambiente\n"
+    "TALIX_ROLE_PASSWORD, a de um usuário da primeira linha da entrada padrão.\n"
+    "\"erpdb VERBO --help\" descreve um verbo.\n");
 
 const QMap<QString, QString> verbHelp{
     {QStringLiteral("create"),
-     QStringLiteral("Usage: erpdb create DIR\n"
-                    "Creates a new, empty database in DIR (created when missing). Refuses a folder that\n"
-                    "already holds a database. The role password of TALIX_USER is read from the\n"
-                    "environment variable TALIX_ROLE_PASSWORD: 29 upper-case letters and digits, the first a "
-                    "letter.\n")},
+     QStringLiteral("Uso: erpdb create PASTA\n"
+                    "Cria um banco de dados novo, vazio, em PASTA (criada quando falta). Recusa uma pasta\n"
+                    "que já tem um banco de dados. A senha do papel TALIX_USER vem da variável de ambiente\n"
+                    "TALIX_ROLE_PASSWORD: 29 letras maiúsculas e dígitos, o primeiro uma letra.\n")},
     {QStringLiteral("user"),
-     QStringLiteral("Usage: erpdb user DIR LOGIN\n"
-                    "Adds the user LOGIN, or changes its password. The password is the first line of\n"
-                    "standard input. Only a salted hash of it is stored.\n")},
+     QStringLiteral("Uso: erpdb user PASTA LOGIN\n"
+                    "Inclui o usuário LOGIN, ou troca a sua senha. A senha é a primeira linha da entrada\n"
+                    "padrão. Só um hash dela, com sal, é guardado.\n")},
     {QStringLiteral("grant"),
-     QStringLiteral("Usage: erpdb grant DIR LOGIN CODE...\n"
-                    "Lets the user see the companies with these codes (whole numbers).\n")},
+     QStringLiteral("Uso: erpdb grant PASTA LOGIN CÓDIGO...\n"
+                    "Deixa o usuário ver as empresas com esses códigos (números inteiros).\n")},
     {QStringLiteral("revoke"),
-     QStringLiteral("Usage: erpdb revoke DIR LOGIN CODE...\n"
-                    "Takes the companies with these codes away from the user. Every code must have\n"
-                    "been granted; otherwise nothing changes.\n")},
+     QStringLiteral("Uso: erpdb revoke PASTA LOGIN CÓDIGO...\n"
+                    "Tira do usuário as empresas com esses códigos. Todos os códigos precisam ter sido\n"
+                    "concedidos; senão nada muda.\n")},
     {QStringLiteral("seed"),
-     QStringLiteral("Usage: erpdb seed DIR [--seed N] [--carcasses N] [--from dd/mm/yyyy] [--to dd/mm/yyyy]\n"
-                    "Replaces the data of every table (users, role and grants stay) with demo data:\n"
-                    "four companies, production lines, about 300 producers with their rural\n"
-                    "properties, and slaughter lots with N carcasses (default 20000) spread over the\n"
-                    "days from --from to --to (default 01/01/2026 to 31/12/2026). The same arguments\n"
-                    "give the same rows; --seed (default 1) chooses another set.\n")},
+     QStringLiteral("Uso: erpdb seed PASTA [--seed N] [--carcasses N] [--from dd/mm/aaaa] [--to dd/mm/aaaa]\n"
+                    "Troca os dados de todas as tabelas (usuários, papel e concessões ficam) por dados de\n"
+                    "demonstração: quatro empresas, linhas de produção, uns 300 produtores com as suas\n"
+                    "propriedades rurais, e lotes de abate com N carcaças (padrão 20000) espalhados pelos\n"
+                    "dias de --from a --to (padrão 01/01/2026 a 31/12/2026). Os mesmos argumentos dão as\n"
+                    "mesmas linhas; --seed (padrão 1) escolhe outro conjunto.\n")},
     {QStringLiteral("sql"),
-     QStringLiteral("Usage: erpdb sql DIR --user LOGIN [--company N] [--param NAME=VALUE]... STATEMENT\n"
-                    "Opens a session as the module does (logon, role, language settings, company N,\n"
-                    "default 0), runs one Oracle-dialect statement and prints its rows as CSV with a\n"
-                    "header line. The user's password is the first line of standard input, the role\n"
-                    "password comes from TALIX_ROLE_PASSWORD. A VALUE of the form dd/mm/yyyy\n"
-                    "[hh:mm:ss] is bound as a date, a number as a floating-point number, anything else\n"
-                    "as text; \"text:VALUE\" binds VALUE as text whatever it looks like.\n")},
+     QStringLiteral("Uso: erpdb sql PASTA --user LOGIN [--company N] [--param NOME=VALOR]... COMANDO\n"
+                    "Abre uma sessão como o módulo (logon, papel, configurações de idioma, empresa N,\n"
+                    "padrão 0), executa um comando no dialeto Oracle e mostra as linhas em CSV com uma\n"
+                    "linha de cabeçalho. A senha do usuário é a primeira linha da entrada padrão, a do\n"
+                    "papel vem de TALIX_ROLE_PASSWORD. Um VALOR na forma dd/mm/aaaa [hh:mm:ss] vai como\n"
+                    "data, um número como número de ponto flutuante, o resto como texto;\n"
+                    "\"text:VALOR\" passa VALOR como texto, pareça o que parecer.\n")},
     {QStringLiteral("sample-list"),
      QStringLiteral(
          "Uso: erpdb sample-list DIR ARQUIVO --from dd/mm/aaaa --to dd/mm/aaaa\n"
@@ -98,9 +97,9 @@ const QMap<QString, QString> verbHelp{
          "com outro nome (não corresponde a ninguém), CAR sem pontos em minúsculas, uma entrada\n"
          "datada depois do período e uma linha sem documento nem CAR. r208 --lista ARQUIVO a usa.\n")},
     {QStringLiteral("translate"),
-     QStringLiteral("Usage: erpdb translate STATEMENT\n"
-                    "Prints the SQLite text that the embedded engine runs for an Oracle-dialect\n"
-                    "statement, with the ERP's routines.\n")},
+     QStringLiteral("Uso: erpdb translate COMANDO\n"
+                    "Mostra o texto SQLite que o motor embutido executa para um comando no dialeto\n"
+                    "Oracle, com as rotinas do ERP.\n")},
 };
 
 const QStringList verbs{QStringLiteral("create"),    QStringLiteral("user"),       QStringLiteral("grant"),
@@ -110,7 +109,7 @@ const QStringList verbs{QStringLiteral("create"),    QStringLiteral("user"),    
 void requireCount(const QStringList& positional, qsizetype minimum, qsizetype maximum, const QString& verb) {
     if (positional.size() < minimum || positional.size() > maximum) {
         throw UsageError(
-            QStringLiteral("Wrong number of arguments for \"%1\".\n%2").arg(verb, verbHelp.value(verb)));
+            QStringLiteral("Número errado de argumentos para \"%1\".\n%2").arg(verb, verbHelp.value(verb)));
     }
 }
 
@@ -118,7 +117,7 @@ qint64 wholeNumber(const QString& text, const QString& what) {
     bool ok = false;
     const qint64 number = text.toLongLong(&ok);
     if (!ok) {
-        throw UsageError(QStringLiteral("%1 must be a whole number, not \"%2\".").arg(what, text));
+        throw UsageError(QStringLiteral("%1 deve ser um número inteiro, não \"%2\".").arg(what, text));
     }
     return number;
 }
@@ -126,7 +125,8 @@ qint64 wholeNumber(const QString& text, const QString& what) {
 QDate displayDate(const QString& text, const QString& what) {
     const QDate date = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
     if (!date.isValid()) {
-        throw UsageError(QStringLiteral("%1 must be a date written dd/mm/yyyy, not \"%2\".").arg(what, text));
+        throw UsageError(
+            QStringLiteral("%1 deve ser uma data escrita dd/mm/aaaa, não \"%2\".").arg(what, text));
     }
     return date;
 }
@@ -134,7 +134,7 @@ QDate displayDate(const QString& text, const QString& what) {
 db::BoundValue boundParameter(const QString& assignment) {
     const qsizetype equals = assignment.indexOf(QLatin1Char('='));
     if (equals <= 0) {
-        throw UsageError(QStringLiteral("A parameter is written NAME=VALUE, not \"%1\".").arg(assignment));
+        throw UsageError(QStringLiteral("Um parâmetro se escreve NOME=VALOR, não \"%1\".").arg(assignment));
     }
     QString name = assignment.left(equals);
     if (name.startsWith(QLatin1Char(':'))) {
@@ -172,7 +172,7 @@ ErpdbCommand::ErpdbCommand(QTextStream& in, QTextStream& out, QTextStream& err)
 int ErpdbCommand::run(const QStringList& arguments) {
     try {
         if (arguments.isEmpty()) {
-            throw UsageError(QStringLiteral("No verb given.\n") + generalHelp);
+            throw UsageError(QStringLiteral("Falta o verbo.\n") + generalHelp);
         }
         const QString verb = arguments.first();
         if (verb == QLatin1String("--help") || verb == QLatin1String("-h") || verb == QLatin1String("help")) {
@@ -180,7 +180,7 @@ int ErpdbCommand::run(const QStringList& arguments) {
             return 0;
         }
         if (!verbs.contains(verb)) {
-            throw UsageError(QStringLiteral("Unknown verb \"%1\".\n").arg(verb) + generalHelp);
+            throw UsageError(QStringLiteral("Verbo desconhecido: \"%1\".\n").arg(verb) + generalHelp);
         }
         return dispatch(verb, arguments.mid(1));
     } catch (const UsageError& error) {
@@ -207,8 +207,15 @@ ErpdbCommand::Arguments ErpdbCommand::parse(const QStringList& arguments,
     // The parser takes the program's name first.
     if (!parser.parse(QStringList{QStringLiteral("erpdb")} + arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
-        throw UsageError(unknown.isEmpty() ? parser.errorText()
-                                           : QStringLiteral("Unknown option \"--%1\".").arg(unknown.first()));
+        if (!unknown.isEmpty()) {
+            throw UsageError(QStringLiteral("Opção desconhecida: --%1.").arg(unknown.first()));
+        }
+        // Qt's own text is English.
+        static const QRegularExpression missingValue(QStringLiteral("^Missing value after '(.*)'\\.$"));
+        const QRegularExpressionMatch match = missingValue.match(parser.errorText());
+        throw UsageError(match.hasMatch()
+                             ? QStringLiteral("Falta o valor da opção %1.").arg(match.captured(1))
+                             : QStringLiteral("Linha de comando inválida: %1").arg(parser.errorText()));
     }
     Arguments parsed;
     parsed.help = parser.isSet(help);
@@ -260,7 +267,7 @@ int ErpdbCommand::dispatch(const QString& verb, const QStringList& arguments) {
 QString ErpdbCommand::rolePassword() const {
     const QString password = qEnvironmentVariable("TALIX_ROLE_PASSWORD");
     if (password.isEmpty()) {
-        throw Error(QStringLiteral("The environment variable TALIX_ROLE_PASSWORD holds no role password."));
+        throw Error(QStringLiteral("A variável de ambiente TALIX_ROLE_PASSWORD não tem a senha do papel."));
     }
     return password;
 }
@@ -271,7 +278,7 @@ QString ErpdbCommand::passwordFromInput() {
         line.chop(1);
     }
     if (line.isEmpty()) {
-        throw Error(QStringLiteral("No password on the first line of standard input."));
+        throw Error(QStringLiteral("Falta a senha na primeira linha da entrada padrão."));
     }
     return line;
 }
@@ -280,12 +287,11 @@ int ErpdbCommand::create(const Arguments& arguments) {
     requireCount(arguments.positional, 1, 1, QStringLiteral("create"));
     const QString password = rolePassword();
     if (!ErpDatabase::isValidRolePassword(password)) {
-        throw Error(
-            QStringLiteral("TALIX_ROLE_PASSWORD must be 29 upper-case letters and digits; nothing was "
-                           "written."));
+        throw Error(QStringLiteral("TALIX_ROLE_PASSWORD deve ter 29 letras maiúsculas e dígitos; nada foi "
+                                   "gravado."));
     }
     const ErpDatabase database = ErpDatabase::create(arguments.positional.at(0), password);
-    out_ << "Created an empty database in " << database.folder() << Qt::endl;
+    out_ << QStringLiteral("Banco de dados vazio criado em ") << database.folder() << Qt::endl;
     return 0;
 }
 
@@ -294,12 +300,12 @@ int ErpdbCommand::user(const Arguments& arguments) {
     ErpDatabase database(arguments.positional.at(0));
     const QString login = arguments.positional.at(1);
     if (!ErpDatabase::isValidLogin(login)) {
-        throw UsageError(QStringLiteral("\"%1\" is no valid user name.").arg(login));
+        throw UsageError(QStringLiteral("\"%1\" não é um nome de usuário válido.").arg(login));
     }
     const bool existed = database.userExists(login);
     database.setUserPassword(login, passwordFromInput());
-    out_ << (existed ? "Changed the password of " : "Added user ") << ErpDatabase::normalizedLogin(login)
-         << Qt::endl;
+    out_ << (existed ? QStringLiteral("Senha trocada do usuário ") : QStringLiteral("Usuário incluído: "))
+         << ErpDatabase::normalizedLogin(login) << Qt::endl;
     return 0;
 }
 
@@ -308,7 +314,7 @@ int ErpdbCommand::grantOrRevoke(const Arguments& arguments, bool grant) {
     requireCount(arguments.positional, 3, std::numeric_limits<qsizetype>::max(), verb);
     QList<qint64> codes;
     for (const QString& code : arguments.positional.mid(2)) {
-        codes << wholeNumber(code, QStringLiteral("A company code"));
+        codes << wholeNumber(code, QStringLiteral("O código de empresa"));
     }
     ErpDatabase database(arguments.positional.at(0));
     const QString login = arguments.positional.at(1);
@@ -323,8 +329,8 @@ int ErpdbCommand::grantOrRevoke(const Arguments& arguments, bool grant) {
     for (qint64 code : now) {
         texts << QString::number(code);
     }
-    out_ << ErpDatabase::normalizedLogin(login) << " may see companies: "
-         << (texts.isEmpty() ? QStringLiteral("none") : texts.join(QStringLiteral(", "))) << Qt::endl;
+    out_ << ErpDatabase::normalizedLogin(login) << QStringLiteral(" pode ver as empresas: ")
+         << (texts.isEmpty() ? QStringLiteral("nenhuma") : texts.join(QStringLiteral(", "))) << Qt::endl;
     return 0;
 }
 
@@ -349,10 +355,11 @@ int ErpdbCommand::seed(const Arguments& arguments) {
     QElapsedTimer timer;
     timer.start();
     const DemoDataGenerator::Summary summary = generator.seed(database);
-    out_ << "Seeded " << database.folder() << ": " << summary.companies << " companies, " << summary.producers
-         << " producers, " << summary.properties << " properties, " << summary.lots << " lots, "
-         << summary.carcasses << " carcasses in " << QString::number(timer.elapsed() / 1000.0, 'f', 1) << " s"
-         << Qt::endl;
+    out_ << QStringLiteral("Dados de demonstração gravados em ") << database.folder() << ": "
+         << summary.companies << QStringLiteral(" empresas, ") << summary.producers
+         << QStringLiteral(" produtores, ") << summary.properties << QStringLiteral(" propriedades, ")
+         << summary.lots << QStringLiteral(" lotes, ") << summary.carcasses << QStringLiteral(" carcaças em ")
+         << QString::number(timer.elapsed() / 1000.0, 'f', 1) << " s" << Qt::endl;
     return 0;
 }
 
@@ -378,7 +385,7 @@ int ErpdbCommand::sampleList(const Arguments& arguments) {
 int ErpdbCommand::sql(const Arguments& arguments) {
     requireCount(arguments.positional, 2, 2, QStringLiteral("sql"));
     if (!arguments.options.contains(QStringLiteral("user"))) {
-        throw UsageError(QStringLiteral("\"sql\" needs --user LOGIN.\n") +
+        throw UsageError(QStringLiteral("\"sql\" precisa de --user LOGIN.\n") +
                          verbHelp.value(QStringLiteral("sql")));
     }
     db::BoundValues parameters;

@@ -71,7 +71,7 @@ private slots:
     void helpOnEveryVerb_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("mentions");
-        QTest::newRow("command") << QStringList{"--help"} << "Verbs:";
+        QTest::newRow("command") << QStringList{"--help"} << "Verbos:";
         for (const char* verb : {"create", "user", "grant", "revoke", "seed", "sql", "translate"}) {
             QTest::newRow(verb) << QStringList{verb, "--help"}
                                 << QStringLiteral("erpdb %1").arg(QLatin1String(verb));
@@ -89,17 +89,21 @@ private slots:
     void wrongCommandLines_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no verb") << QStringList{} << "No verb given";
-        QTest::newRow("unknown verb") << QStringList{"drop"} << "Unknown verb \"drop\"";
-        QTest::newRow("missing folder") << QStringList{"create"} << "Wrong number of arguments";
+        QTest::newRow("no verb") << QStringList{} << "Falta o verbo.";
+        QTest::newRow("unknown verb") << QStringList{"drop"} << "Verbo desconhecido: \"drop\"";
+        QTest::newRow("missing folder")
+            << QStringList{"create"} << "Número errado de argumentos para \"create\"";
         QTest::newRow("unknown option")
-            << QStringList{"seed", "x", "--rows", "5"} << "Unknown option \"--rows\"";
+            << QStringList{"seed", "x", "--rows", "5"} << "Opção desconhecida: --rows.";
         QTest::newRow("option without value")
-            << QStringList{"seed", "x", "--carcasses"} << "Missing value after '--carcasses'";
+            << QStringList{"seed", "x", "--carcasses"} << "Falta o valor da opção --carcasses.";
         QTest::newRow("company code not a number")
-            << QStringList{"grant", "x", "gerente", "um"} << "whole number";
-        QTest::newRow("bad date") << QStringList{"seed", "x", "--from", "2024-03-01"} << "dd/mm/yyyy";
-        QTest::newRow("sql without user") << QStringList{"sql", "x", "select 1 from dual"} << "needs --user";
+            << QStringList{"grant", "x", "gerente", "um"}
+            << "O código de empresa deve ser um número inteiro, não \"um\".";
+        QTest::newRow("bad date") << QStringList{"seed", "x", "--from", "2024-03-01"}
+                                  << "--from deve ser uma data escrita dd/mm/aaaa, não \"2024-03-01\".";
+        QTest::newRow("sql without user")
+            << QStringList{"sql", "x", "select 1 from dual"} << "\"sql\" precisa de --user LOGIN.";
     }
 
     void wrongCommandLines() {
@@ -133,7 +137,7 @@ private slots:
         const QFileInfo before(QDir(database_).filePath(QStringLiteral("TALIX.sqlite")));
         const Outcome outcome = run({"create", database_});
         QCOMPARE(outcome.status, 1);
-        QVERIFY2(outcome.err.contains(QLatin1String("already holds a database")), qPrintable(outcome.err));
+        QVERIFY2(outcome.err.contains(QStringLiteral("já tem um banco de dados")), qPrintable(outcome.err));
         QCOMPARE(QFileInfo(before.filePath()).lastModified(), before.lastModified());
     }
 
@@ -151,7 +155,7 @@ private slots:
     void userNeedsAPasswordOnInput() {
         const Outcome outcome = run({"user", database_, "caixa"}, "");
         QCOMPARE(outcome.status, 1);
-        QVERIFY(outcome.err.contains(QLatin1String("No password")));
+        QVERIFY(outcome.err.contains(QStringLiteral("Falta a senha")));
         QVERIFY(!ErpDatabase(database_).userExists(QStringLiteral("CAIXA")));
         QCOMPARE(run({"user", database_, "1caixa"}, "x\n").status, 2);
     }
@@ -160,7 +164,7 @@ private slots:
         QCOMPARE(run({"user", database_, "auditor"}, "primeira\n").status, 0);
         const Outcome changed = run({"user", database_, "AUDITOR"}, "segunda\r\n");
         QCOMPARE(changed.status, 0);
-        QVERIFY(changed.out.contains(QLatin1String("Changed the password of AUDITOR")));
+        QVERIFY(changed.out.contains(QStringLiteral("Senha trocada do usuário AUDITOR")));
         QCOMPARE(run({"sql", database_, "--user", "auditor", "select 1 X from dual"}, "primeira\n").status,
                  1);
         const Outcome ok = run({"sql", database_, "--user", "auditor", "select 1 X from dual"}, "segunda\n");
@@ -175,13 +179,13 @@ private slots:
                            "order by codigo");
         const Outcome granted = run({"grant", database_, "gerente", "1", "2", "3"});
         QCOMPARE(granted.status, 0);
-        QVERIFY(granted.out.contains(QLatin1String("GERENTE may see companies: 1, 2, 3")));
+        QVERIFY(granted.out.contains(QStringLiteral("GERENTE pode ver as empresas: 1, 2, 3")));
         QCOMPARE(run({"sql", database_, "--user", "gerente", companies}, "segredo do gerente\n").out,
                  QStringLiteral("CODIGO\r\n1\r\n2\r\n3\r\n"));
 
         const Outcome notGranted = run({"revoke", database_, "gerente", "2", "4"});
         QCOMPARE(notGranted.status, 1);
-        QVERIFY(notGranted.err.contains(QLatin1String("was not granted company 4")));
+        QVERIFY(notGranted.err.contains(QStringLiteral("não tinha a empresa 4")));
         QCOMPARE(run({"revoke", database_, "gerente", "2"}).status, 0);
         QCOMPARE(run({"sql", database_, "--user", "gerente", companies}, "segredo do gerente\n").out,
                  QStringLiteral("CODIGO\r\n1\r\n3\r\n"));
