@@ -1,5 +1,7 @@
 #include "host/ModuleEntryPoints.h"
 
+#include "platform/core/DatabaseError.h"
+
 #include "host/ReportScreenEntry.h"
 #include "platform/core/Error.h"
 #include "platform/db/Query.h"
@@ -108,6 +110,11 @@ void ModuleEntryPoints::LibExit() {
     if (currentState != State::Loaded) {
         currentState = currentState == State::NotLoaded ? State::Released : currentState;
         return;
+    }
+    // Called from an event while a report's rows are read (its progress window lets events
+    // through): freeing the connection now would pull it from under the statement.
+    if (session::Global_Library && session::Global_Library->DBXConnection.running()) {
+        throw DatabaseError(db::Connection::busyMessage());
     }
     releaseDialog(search::F_PesquisaGlobal7);
     releaseDialog(search::F_PesquisaGlobal7Report);

@@ -17,7 +17,13 @@ Connection::Connection(QObject* parent)
     : QObject(parent) {}
 
 Connection::~Connection() {
+    running_ = 0; // going regardless
     close();
+}
+
+QString Connection::busyMessage() {
+    return QStringLiteral("Uma leitura do banco de dados está em andamento nesta conexão; espere o fim dela "
+                          "ou cancele-a.");
 }
 
 std::unique_ptr<Engine> Connection::createEngine(const QString& database) {
@@ -37,6 +43,14 @@ template <typename F> auto Connection::guarded(F&& action) -> decltype(action())
     } catch (const DatabaseError& error) {
         throw DatabaseError(withoutPassword(error.message()), error.oracleCode());
     }
+}
+
+Connection::Running::Running(Connection& connection)
+    : connection_(connection) {
+    if (connection_.running()) {
+        throw DatabaseError(busyMessage());
+    }
+    ++connection_.running_;
 }
 
 void Connection::open() {
@@ -59,6 +73,9 @@ void Connection::open() {
 }
 
 void Connection::close() {
+    if (running()) {
+        throw DatabaseError(busyMessage());
+    }
     if (engine_) {
         std::unique_ptr<Engine> engine = std::move(engine_);
         engine->close();
@@ -82,6 +99,7 @@ Engine& Connection::requireEngine() {
 }
 
 ResultSet Connection::select(const QString& statement, const BoundValues& parameters) {
+    const Running scope(*this);
     return guarded([&] { return requireEngine().select(statement, parameters); });
 }
 
@@ -93,6 +111,7 @@ void Connection::setFetchProgress(FetchProgress progress) {
 }
 
 void Connection::execute(const QString& statement, const BoundValues& parameters) {
+    const Running scope(*this);
     guarded([&] { requireEngine().execute(statement, parameters); });
 }
 

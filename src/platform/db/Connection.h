@@ -47,6 +47,11 @@ public:
     // Follows every statement on this connection (see FetchProgress), also across reconnects,
     // until an empty function replaces it.
     void setFetchProgress(FetchProgress progress);
+    // A statement is running: its progress lets the event loop turn, and whatever an event
+    // starts on this connection meanwhile (another statement, a close, a reconnect) is refused
+    // with busyMessage() instead of pulling the engine from under the statement.
+    bool running() const noexcept { return running_ > 0; }
+    static QString busyMessage();
 
     // What a statement says when its connection no longer exists: the module's session was
     // released while a window that used it stayed open.
@@ -59,6 +64,14 @@ public:
 private:
     Engine& requireEngine();
     template <typename F> auto guarded(F&& action) -> decltype(action());
+    // Marks a statement as running for its lifetime; refuses one while another runs.
+    struct Running {
+        explicit Running(Connection& connection);
+        ~Running() { --connection_.running_; }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+        Connection& connection_;
+    };
     QString withoutPassword(const QString& message) const;
 
     ParameterList params_;
@@ -68,6 +81,7 @@ private:
     EngineFactory engineFactory_;
     std::unique_ptr<Engine> engine_;
     FetchProgress fetchProgress_;
+    int running_ = 0;
 };
 
 } // namespace r208::db

@@ -2,6 +2,7 @@
 
 #include "platform/core/Abort.h"
 #include "platform/core/IoError.h"
+#include "platform/db/Connection.h"
 
 #include <QDir>
 #include <QFile>
@@ -464,6 +465,38 @@ private slots:
         }
         engine->setFetchProgress({});
         QCOMPARE(rowsText(engine->select(QStringLiteral("select count(*) from pec.c"), {})),
+                 QStringLiteral("2"));
+    }
+
+    // While a statement's progress lets events through, what an event starts on the same
+    // connection (another statement, a close, a reconnect) is refused; the statement goes on.
+    void connectionRefusesWhatStartsWhileAStatementRuns() {
+        Connection connection;
+        connection.params() = parametersFor(dir_.path());
+        connection.setAfterConnect(
+            [](Connection& c) { c.execute(QStringLiteral("SET ROLE R IDENTIFIED BY PW1"), {}); });
+        connection.open();
+        QStringList refusals;
+        connection.setFetchProgress([&](qint64) {
+            for (const auto& attempt : std::initializer_list<std::function<void()>>{
+                     [&] { connection.select(QStringLiteral("select count(*) from pec.c"), {}); },
+                     [&] { connection.execute(QStringLiteral("SET ROLE R IDENTIFIED BY PW1"), {}); },
+                     [&] { connection.close(); }, [&] { connection.reconnect(); }}) {
+                try {
+                    attempt();
+                } catch (const DatabaseError& error) {
+                    refusals << error.message();
+                }
+            }
+            return true;
+        });
+        QCOMPARE(connection.select(crossJoin(QStringLiteral("count(*)"), 14), {}).rowCount(), 1);
+        QVERIFY(!refusals.isEmpty());
+        QCOMPARE(QSet<QString>(refusals.begin(), refusals.end()), QSet<QString>{Connection::busyMessage()});
+        QVERIFY(connection.connected());
+        QVERIFY(!connection.running());
+        connection.setFetchProgress({});
+        QCOMPARE(rowsText(connection.select(QStringLiteral("select count(*) from pec.c"), {})),
                  QStringLiteral("2"));
     }
 
