@@ -261,6 +261,15 @@ void oneFinal(sqlite3_context* context) {
     state->value = nullptr;
 }
 
+// r208_no_loop(seen): 1, or ORA-01436 when a CONNECT BY child is one of its own ancestors.
+void noLoop(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (sqlite3_value_int64(argv[0]) != 0) {
+        sqlite3_result_error(context, "ORA-01436: CONNECT BY loop in user data", -1);
+        return;
+    }
+    sqlite3_result_int(context, 1);
+}
+
 // LISTAGG(value, separator) WITHIN GROUP (ORDER BY keys): r208_listagg(value, separator,
 // directions, key...), directions holding two letters per key: A or D, then F or L for where
 // NULLs go. The values are kept with their keys and sorted once at the end.
@@ -697,6 +706,7 @@ void OracleFunctions::install(sqlite3* db) {
         {"r208_instr", 4, &instr},
         {"r208_initcap", 1, &initcap},
         {"r208_number_fits", 3, &numberFits},
+        {"r208_no_loop", 1, &noLoop},
         {"r208_text_fits", 3, &textFits},
         {"r208_chr", 1, &chr},
         {"r208_ascii", 1, &ascii},

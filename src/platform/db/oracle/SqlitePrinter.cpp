@@ -292,16 +292,20 @@ QString SqlitePrinter::query(const QueryNode& node) {
         commonTables_.emplace_back();
         prefix = withClause(node.with);
     }
+    const std::vector<OrderItem>* outerSiblings = siblingsOrder_;
+    siblingsOrder_ = node.orderSiblings ? &node.orderBy : nullptr;
+    if (node.orderSiblings && (node.members.size() != 1 || !node.members.front().select ||
+                               !node.members.front().select->connectBy)) {
+        fail(30929, QStringLiteral("ORDER SIBLINGS BY clause not allowed here"));
+    }
     std::vector<Member> members{member(node.members.front())};
+    siblingsOrder_ = outerSiblings;
     const std::shared_ptr<const ColumnList> columns = resultColumns_;
     for (size_t i = 1; i < node.members.size(); ++i) {
         members.push_back(member(node.members[i]));
         requireSameTypes(columns, resultColumns_);
     }
-    if (node.orderSiblings) {
-        unimplemented(QStringLiteral("ORDER SIBLINGS BY outside a hierarchical query"));
-    }
-    const bool ordered = !node.orderBy.empty();
+    const bool ordered = !node.orderBy.empty() && !node.orderSiblings;
     QString text = prefix;
     for (size_t i = 0; i < members.size(); ++i) {
         if (i > 0) {
@@ -311,9 +315,16 @@ QString SqlitePrinter::query(const QueryNode& node) {
     }
     if (ordered && members.size() == 1 && groupedSets_ && node.members.front().select.get() == groupedSets_) {
         text += groupingSetsOrder(node.orderBy, *groupedSets_);
+    } else if (ordered && members.size() == 1 && hierarchical_ &&
+               node.members.front().select.get() == hierarchical_) {
+        const Hierarchy* outerHierarchy = hierarchy_;
+        hierarchy_ = &lastHierarchy_;
+        text += orderBy(node.orderBy, resultColumns_.get());
+        hierarchy_ = outerHierarchy;
     } else if (ordered) {
         text += orderBy(node.orderBy, members.size() > 1 ? nullptr : resultColumns_.get());
     }
+    hierarchical_ = nullptr;
     if (!node.with.empty()) {
         commonTables_.pop_back();
     }
@@ -859,7 +870,7 @@ Fragment SqlitePrinter::dispatch(const ExprNode& node) {
     case ExprNode::Kind::Rownum:
         return rownum();
     case ExprNode::Kind::Level:
-        fail(1788, QStringLiteral("CONNECT BY clause required in this query block (%1)").arg(node.text));
+        return pseudoColumn(node);
     case ExprNode::Kind::DateLiteral:
         return dateLiteral(node);
     case ExprNode::Kind::Trim: {
@@ -875,7 +886,7 @@ Fragment SqlitePrinter::dispatch(const ExprNode& node) {
     case ExprNode::Kind::Cast:
         return cast(node);
     case ExprNode::Kind::Prior:
-        fail(1788, QStringLiteral("CONNECT BY clause required in this query block (PRIOR)"));
+        return priorOperand(node);
     case ExprNode::Kind::ConnectByRoot:
         fail(1788, QStringLiteral("CONNECT BY clause required in this query block (CONNECT_BY_ROOT)"));
     }
@@ -1473,7 +1484,12 @@ Fragment SqlitePrinter::column(const ExprNode& node) {
     for (const NamePart& part : node.name) {
         names << nameText(part);
     }
-    column.text = names.join(QLatin1Char('.'));
+    column.text = inPrior_ ? QStringLiteral("\"r208_prior\".") + nameText(node.name.back())
+                           : names.join(QLatin1Char('.'));
+    if (!inPrior_ && node.name.size() == 1 && hierarchy_ && hierarchy_->phase == Hierarchy::Phase::Children) {
+        // The parent row's table has the same columns: the child's are named with their table.
+        column.text = hierarchy_->child + QLatin1Char('.') + column.text;
+    }
     column.shape = Fragment::Shape::Column;
     column.columnName = node.name.back().key;
     const QString table = node.name.size() >= 2 ? node.name[node.name.size() - 2].key : QString();
@@ -1987,9 +2003,266 @@ SqlitePrinter::Member SqlitePrinter::nestedAggregateSelect(const SelectNode& nod
             {}};
 }
 
+// LEVEL, CONNECT_BY_ISLEAF: columns of the recursive table in the outer query; LEVEL is 1 for the
+// roots and one more than the parent's for the children.
+Fragment SqlitePrinter::pseudoColumn(const ExprNode& node) {
+    if (!hierarchy_) {
+        fail(1788, QStringLiteral("CONNECT BY clause required in this query block (%1)").arg(node.text));
+    }
+    const bool level = node.text == QLatin1String("LEVEL");
+    if (!level &&
+        (node.text != QLatin1String("CONNECT_BY_ISLEAF") || hierarchy_->phase != Hierarchy::Phase::Outer)) {
+        unimplemented(node.text + QStringLiteral(" here"));
+    }
+    const QString alias = quoteIdentifier(hierarchy_->alias);
+    if (!level) {
+        return Fragment::of(QStringLiteral("(NOT EXISTS (SELECT 1 FROM %1 AS \"r208_child\" WHERE "
+                                           "\"r208_child\".\"r208_parent\" = %2.\"r208_path\"))")
+                                .arg(quoteIdentifier(hierarchy_->tree), alias),
+                            SqlType::Number);
+    }
+    switch (hierarchy_->phase) {
+    case Hierarchy::Phase::Roots:
+        return Fragment::of(QStringLiteral("1"), SqlType::Number, Fragment::Shape::Number);
+    case Hierarchy::Phase::Children:
+        return Fragment::of(QStringLiteral("(\"r208_prior\".\"r208_level\" + 1)"), SqlType::Number);
+    case Hierarchy::Phase::Outer:
+        break;
+    }
+    return Fragment::of(alias + QStringLiteral(".\"r208_level\""), SqlType::Number);
+}
+
+// PRIOR x in CONNECT BY: x of the parent row.
+Fragment SqlitePrinter::priorOperand(const ExprNode& node) {
+    if (!hierarchy_ || hierarchy_->phase != Hierarchy::Phase::Children) {
+        fail(hierarchy_ ? 976 : 1788,
+             hierarchy_ ? QStringLiteral("PRIOR is not allowed here")
+                        : QStringLiteral("CONNECT BY clause required in this query block (PRIOR)"));
+    }
+    if (inPrior_) {
+        fail(1436, QStringLiteral("CONNECT BY loop in user data (PRIOR of PRIOR)"));
+    }
+    inPrior_ = true;
+    Fragment operand = expression(node.args[0]);
+    inPrior_ = false;
+    operand.close();
+    operand.tables = NameSet();
+    return operand;
+}
+
+namespace {
+
+// The operators of a hierarchical query's outer parts that read the tree: CONNECT_BY_ROOT x,
+// SYS_CONNECT_BY_PATH(x, separator) and PRIOR x.
+void collectTreeOperators(const Expr& expr, std::vector<Expr>& found) {
+    if (!expr || expr->kind == ExprNode::Kind::Subquery || expr->kind == ExprNode::Kind::Exists) {
+        return;
+    }
+    const bool path = expr->kind == ExprNode::Kind::Call && expr->name.size() == 1 &&
+                      expr->name.front().key == QLatin1String("SYS_CONNECT_BY_PATH");
+    if (path || expr->kind == ExprNode::Kind::ConnectByRoot || expr->kind == ExprNode::Kind::Prior) {
+        found.push_back(expr);
+        return;
+    }
+    for (const Expr& arg : expr->args) {
+        collectTreeOperators(arg, found);
+    }
+}
+
+bool readsPrior(const Expr& expr) {
+    if (!expr) {
+        return false;
+    }
+    if (expr->kind == ExprNode::Kind::Prior) {
+        return true;
+    }
+    return std::any_of(expr->args.begin(), expr->args.end(), [](const Expr& arg) { return readsPrior(arg); });
+}
+
+} // namespace
+
+// CONNECT BY through a recursive table: the START WITH rows, then each row's children by the
+// CONNECT BY condition (PRIOR reading the parent), taken depth first (SQLite's queue ordered
+// by level, deepest first, then by ORDER SIBLINGS BY). Each tree row carries its level, the
+// path of its ancestors' row ids (for loops: ORA-01436, or skipped with NOCYCLE, and for
+// CONNECT_BY_ISLEAF), CONNECT_BY_ROOT's and SYS_CONNECT_BY_PATH's values. WHERE, GROUP BY and
+// the select list then read the tree as the query's table.
 SqlitePrinter::Member SqlitePrinter::hierarchicalSelect(const SelectNode& node) {
-    Q_UNUSED(node);
-    unimplemented(QStringLiteral("CONNECT BY hierarchical queries"));
+    if (node.from.size() != 1 || !node.from.front().joins.empty() || node.from.front().table.view) {
+        unimplemented(QStringLiteral("CONNECT BY over a join or an inline view"));
+    }
+    if (hierarchy_) {
+        unimplemented(QStringLiteral("CONNECT BY inside a hierarchical query"));
+    }
+    const std::vector<OrderItem>* siblings = siblingsOrder_;
+    siblingsOrder_ = nullptr;
+    Hierarchy hierarchy;
+    hierarchy.tree = QStringLiteral("r208_tree_%1").arg(++treeCount_);
+    const FromItem table = tableReference(node.from.front().table);
+    hierarchy.alias = table.key;
+    const QString child = table.sources.front().qualifier;
+    hierarchy.child = child;
+    const bool withPrior = readsPrior(node.connectBy);
+
+    std::vector<Expr> operators;
+    for (const SelectItem& item : node.items) {
+        collectTreeOperators(item.expr, operators);
+    }
+    collectTreeOperators(node.where, operators);
+    collectTreeOperators(node.having, operators);
+
+    const auto member = [&](Hierarchy::Phase phase) {
+        hierarchy.phase = phase;
+        const Hierarchy* outerHierarchy = hierarchy_;
+        hierarchy_ = &hierarchy;
+        const bool roots = phase == Hierarchy::Phase::Roots;
+        const QString parent = QStringLiteral("\"r208_prior\".");
+        const QString rowKey = withPrior ? child + QStringLiteral(".rowid") : QStringLiteral("''");
+        QStringList columns{child + QStringLiteral(".*")};
+        ExprNode level;
+        level.kind = ExprNode::Kind::Level;
+        level.text = QStringLiteral("LEVEL");
+        columns << pseudoColumn(level).text + QStringLiteral(" AS \"r208_level\"");
+        columns << (roots ? QStringLiteral("'/' || %1 || '/'").arg(rowKey)
+                          : QStringLiteral("%1\"r208_path\" || %2 || '/'").arg(parent, rowKey)) +
+                       QStringLiteral(" AS \"r208_path\"");
+        columns << (roots ? QStringLiteral("NULL") : parent + QStringLiteral("\"r208_path\"")) +
+                       QStringLiteral(" AS \"r208_parent\"");
+        for (size_t i = 0; i < operators.size(); ++i) {
+            const ExprNode& op = *operators[i];
+            const QString name = QStringLiteral("\"r208_t%1\"").arg(i + 1);
+            QString value;
+            if (op.kind == ExprNode::Kind::ConnectByRoot) {
+                if (roots) {
+                    Fragment root = expression(op.args[0]);
+                    root.close();
+                    value = root.text;
+                } else {
+                    value = parent + name;
+                }
+            } else if (op.kind == ExprNode::Kind::Prior) {
+                if (roots) {
+                    value = QStringLiteral("NULL");
+                } else {
+                    inPrior_ = true;
+                    Fragment prior = expression(op.args[0]);
+                    inPrior_ = false;
+                    prior.close();
+                    value = prior.text;
+                }
+            } else {
+                if (op.args.size() != 2) {
+                    FunctionCalls::wrongArguments(QStringLiteral("SYS_CONNECT_BY_PATH"));
+                }
+                Fragment part = expression(op.args[0]);
+                Fragment separator = expression(op.args[1]);
+                part.close();
+                separator.close();
+                value = QStringLiteral("r208_concat(%1%2, %3)")
+                            .arg(roots ? QString() : parent + name + QStringLiteral(", "),
+                                 rules_.asText(separator).text, rules_.asText(part).text);
+            }
+            columns << value + QStringLiteral(" AS ") + name;
+        }
+        if (siblings) {
+            for (size_t i = 0; i < siblings->size(); ++i) {
+                Fragment key = expression((*siblings)[i].expr);
+                key.close();
+                columns << TypeRules::orderKey(key, nullptr) + QStringLiteral(" AS \"r208_s%1\"").arg(i + 1);
+            }
+        }
+        QString text = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "));
+        if (roots) {
+            text += QStringLiteral(" FROM ") + table.text;
+            if (node.startWith) {
+                Fragment start = expression(node.startWith);
+                start.close();
+                forbidOuter(start);
+                text += QStringLiteral(" WHERE ") + start.text;
+            }
+        } else {
+            Fragment condition = expression(node.connectBy);
+            condition.close();
+            forbidOuter(condition);
+            const QString seen =
+                QStringLiteral("instr(%1\"r208_path\", '/' || %2 || '/')").arg(parent, rowKey);
+            QString on = QLatin1Char('(') + condition.text + QLatin1Char(')');
+            if (node.noCycle && withPrior) {
+                on += QStringLiteral(" AND ") + seen + QStringLiteral(" = 0");
+            } else if (withPrior) {
+                on += QStringLiteral(" AND r208_no_loop(") + seen + QLatin1Char(')');
+            }
+            text += QStringLiteral(" FROM %1 AS \"r208_prior\" JOIN %2 ON %3")
+                        .arg(quoteIdentifier(hierarchy.tree), table.text, on);
+        }
+        hierarchy_ = outerHierarchy;
+        return text;
+    };
+
+    scopes_.push_back(table.sources);
+    const QString roots = member(Hierarchy::Phase::Roots);
+    Source parentSource = table.sources.front();
+    parentSource.key = QStringLiteral("r208_prior");
+    scopes_.back().push_back(parentSource);
+    const QString children = member(Hierarchy::Phase::Children);
+    scopes_.pop_back();
+
+    QStringList queueOrder{QStringLiteral("\"r208_level\" DESC")};
+    if (siblings) {
+        for (size_t i = 0; i < siblings->size(); ++i) {
+            const OrderItem& item = (*siblings)[i];
+            const bool nullsFirst = item.nulls == OrderItem::Nulls::Default
+                                        ? item.descending
+                                        : item.nulls == OrderItem::Nulls::First;
+            queueOrder << QStringLiteral("\"r208_s%1\"%2 %3")
+                              .arg(i + 1)
+                              .arg(item.descending ? QStringLiteral(" DESC") : QString(),
+                                   nullsFirst ? QStringLiteral("NULLS FIRST") : QStringLiteral("NULLS LAST"));
+        }
+    }
+    const QString with =
+        QStringLiteral("WITH RECURSIVE %1 AS (%2 UNION ALL %3 ORDER BY %4) ")
+            .arg(quoteIdentifier(hierarchy.tree), roots, children, queueOrder.join(QStringLiteral(", ")));
+
+    // The outer query reads the tree under the table's name.
+    auto columns = std::make_shared<ColumnList>();
+    if (table.sources.front().columns) {
+        *columns = *table.sources.front().columns;
+    }
+    columns->push_back({QStringLiteral("r208_level"), SqlType::Number, true});
+    commonTables_.emplace_back();
+    commonTables_.back().insert(hierarchy.tree, table.sources.front().columns ? columns : nullptr);
+    auto outer = std::make_shared<SelectNode>(node);
+    outer->connectBy = nullptr;
+    outer->startWith = nullptr;
+    outer->from.clear();
+    FromEntry entry;
+    entry.table.name.push_back(NamePart{hierarchy.tree, true, node.position});
+    entry.table.hasAlias = true;
+    entry.table.alias = NamePart{hierarchy.alias, true, node.position};
+    outer->from.push_back(entry);
+    Rewrite rewrite;
+    for (size_t i = 0; i < operators.size(); ++i) {
+        rewrite.replaced.insert(
+            operators[i].get(),
+            Fragment::of(QStringLiteral("%1.\"r208_t%2\"").arg(quoteIdentifier(hierarchy.alias)).arg(i + 1),
+                         operators[i]->kind == ExprNode::Kind::Call ? SqlType::Text : SqlType::Unknown));
+    }
+    hierarchy.phase = Hierarchy::Phase::Outer;
+    const Hierarchy* outerHierarchy = hierarchy_;
+    hierarchy_ = &hierarchy;
+    const Rewrite* outerRewrite = rewrite_;
+    rewrite_ = &rewrite;
+    QString limit;
+    std::shared_ptr<const ColumnList> resultColumns;
+    const QString body = selectBody(*outer, nullptr, limit, resultColumns);
+    rewrite_ = outerRewrite;
+    hierarchy_ = outerHierarchy;
+    commonTables_.pop_back();
+    resultColumns_ = resultColumns;
+    lastHierarchy_ = hierarchy;
+    hierarchical_ = &node;
+    return {with + body, limit};
 }
 
 } // namespace r208::db::oracle

@@ -135,6 +135,23 @@ private:
     bool inAggregate_ = false;
     int viewCount_ = 0;
     const Rewrite* rewrite_ = nullptr;
+    // The hierarchical query being printed: where its pseudo-columns are, and which of its
+    // parts is being written (the outer query, the START WITH member or the CONNECT BY one).
+    struct Hierarchy {
+        enum class Phase { Outer, Roots, Children };
+        Phase phase = Phase::Outer;
+        QString alias; // the table's name in the outer query
+        QString tree;  // the recursive table's name
+        QString child; // what qualifies the table's columns in the CONNECT BY member
+    };
+    Hierarchy lastHierarchy_; // the one printed last, for its query's ORDER BY
+    const SelectNode* hierarchical_ = nullptr;
+    const Hierarchy* hierarchy_ = nullptr;
+    bool inPrior_ = false;
+    const std::vector<OrderItem>* siblingsOrder_ = nullptr;
+    int treeCount_ = 0;
+    Fragment pseudoColumn(const ExprNode& node);
+    Fragment priorOperand(const ExprNode& node);
     // The select list of the grouping-sets query printed last: its ORDER BY names columns of
     // the union of its sets, by position.
     const SelectNode* groupedSets_ = nullptr;

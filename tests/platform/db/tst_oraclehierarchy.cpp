@@ -1,0 +1,115 @@
+// Hierarchical queries (CONNECT BY) on the demonstration table EMP, whose managers make the
+// tree of the SQL Language Reference's examples: KING above JONES, BLAKE and CLARK, and so on.
+// Expected rows are worked out by hand in Oracle's order: depth first, each row followed by its
+// descendants, siblings in ORDER SIBLINGS BY's order; WHERE filters after the tree is built.
+
+#include "platform/db/scott_fixture.h"
+
+using namespace r208;
+using namespace r208::db;
+using namespace r208::db::testing;
+
+class OracleHierarchyTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        createScott(dir_.path());
+        EmbeddedEngine admin(EmbeddedEngine::OpenMode::Administrative);
+        admin.open(parametersFor(dir_.path()));
+        // Two rows that are each other's parent, and a third below them.
+        admin.executeNative(QStringLiteral(R"(
+            CREATE TABLE S.RING (ID NUMBER(4), PARENT NUMBER(4));
+            INSERT INTO S.RING VALUES (1, 2);
+            INSERT INTO S.RING VALUES (2, 1);
+            INSERT INTO S.RING VALUES (3, 2);
+        )"));
+    }
+
+    void rows_data() {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("depth first, siblings by name")
+            << "select ename, level from s.emp start with mgr is null connect by prior empno = mgr "
+               "order siblings by ename"
+            << "KING|1;BLAKE|2;ALLEN|3;JAMES|3;MARTIN|3;TURNER|3;WARD|3;CLARK|2;MILLER|3;JONES|2;FORD|3;"
+               "SMITH|4;"
+               "SCOTT|3;ADAMS|4";
+        QTest::newRow("siblings descending; WHERE keeps the descendants of the rows it drops")
+            << "select ename, sys_connect_by_path(ename, '/'), connect_by_root ename, connect_by_isleaf, "
+               "prior ename "
+               "from s.emp where deptno = 20 start with mgr is null connect by prior empno = mgr "
+               "order siblings by ename desc"
+            << "JONES|/KING/JONES|KING|0|KING;SCOTT|/KING/JONES/SCOTT|KING|0|JONES;"
+               "ADAMS|/KING/JONES/SCOTT/ADAMS|KING|1|SCOTT;FORD|/KING/JONES/FORD|KING|0|JONES;"
+               "SMITH|/KING/JONES/FORD/SMITH|KING|1|FORD";
+        QTest::newRow("PRIOR on the right, a table alias")
+            << "select e.ename from s.emp e start with e.ename = 'BLAKE' connect by e.mgr = prior e.empno "
+               "order siblings by e.sal desc, e.ename"
+            << "BLAKE;ALLEN;TURNER;MARTIN;WARD;JAMES";
+        QTest::newRow("LEVEL in CONNECT BY stops the walk")
+            << "select ename from s.emp start with ename = 'JONES' connect by prior empno = mgr and level <= "
+               "2 "
+               "order siblings by ename"
+            << "JONES;FORD;SCOTT";
+        QTest::newRow("grouped by LEVEL")
+            << "select level, count(*) from s.emp start with mgr is null connect by prior empno = mgr "
+               "group by level order by level"
+            << "1|1;2|3;3|8;4|2";
+        QTest::newRow("without START WITH every row is a root")
+            << "select count(*) from s.emp connect by prior empno = mgr"
+            << "39";
+        QTest::newRow("ORDER BY over the tree")
+            << "select ename, level from s.emp start with ename = 'JONES' connect by prior empno = mgr "
+               "order by level desc, ename"
+            << "ADAMS|3;SMITH|3;FORD|2;SCOTT|2;JONES|1";
+        QTest::newRow("CONNECT_BY_ROOT with several roots")
+            << "select ename, connect_by_root ename from s.emp where job = 'CLERK' start with job = "
+               "'MANAGER' "
+               "connect by prior empno = mgr order siblings by ename"
+            << "JAMES|BLAKE;MILLER|CLARK;SMITH|JONES;ADAMS|JONES";
+        QTest::newRow("row generator") << "select level from dual connect by level <= 5"
+                                       << "1;2;3;4;5";
+        QTest::newRow("row generator in a view")
+            << "select sum(n) from (select level n from dual connect by level <= 10)"
+            << "55";
+        QTest::newRow("NOCYCLE stops at a row met again")
+            << "select id, level from s.ring start with id = 3 connect by nocycle prior parent = id"
+            << "3|1;2|2;1|3";
+    }
+    void rows() {
+        QFETCH(QString, statement);
+        QFETCH(QString, rows);
+        ScottSession session(dir_.path());
+        QCOMPARE(session.rows(statement), rows);
+    }
+
+    void refusals_data() {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<int>("code");
+        QTest::newRow("a loop without NOCYCLE")
+            << "select id from s.ring start with id = 3 connect by prior parent = id" << 1436;
+        QTest::newRow("LEVEL without CONNECT BY") << "select level from s.emp" << 1788;
+        QTest::newRow("PRIOR without CONNECT BY") << "select prior ename from s.emp" << 1788;
+        QTest::newRow("ORDER SIBLINGS BY without CONNECT BY")
+            << "select ename from s.emp order siblings by ename" << 30929;
+        QTest::newRow("CONNECT_BY_ISCYCLE")
+            << "select connect_by_iscycle from s.ring connect by nocycle prior parent = id" << 3001;
+        QTest::newRow("CONNECT BY over a join")
+            << "select ename from s.emp e, s.dept d where e.deptno = d.deptno connect by prior empno = mgr"
+            << 3001;
+    }
+    void refusals() {
+        QFETCH(QString, statement);
+        QFETCH(int, code);
+        ScottSession session(dir_.path());
+        session.expectError(statement, code);
+    }
+};
+
+QTEST_GUILESS_MAIN(OracleHierarchyTest)
+#include "tst_oraclehierarchy.moc"
