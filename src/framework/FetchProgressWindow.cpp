@@ -14,6 +14,8 @@ namespace r208::framework {
 
 namespace {
 
+int showDelayMs = FetchProgressWindow::defaultShowDelayMs;
+
 QString groupedDigits(qint64 number) {
     QString digits = QString::number(number);
     for (qsizetype at = digits.size() - 3; at > 0; at -= 3) {
@@ -61,6 +63,10 @@ FetchProgressWindow::~FetchProgressWindow() {
     if (connection_) {
         connection_->setFetchProgress({});
     }
+}
+
+void FetchProgressWindow::setShowDelay(int milliseconds) {
+    showDelayMs = milliseconds;
 }
 
 QString FetchProgressWindow::readingText() {

@@ -31,7 +31,9 @@ public:
 
     // Until then the window stays hidden (a short fetch shows nothing) and the loop turns for
     // everything but user input, which waits for the window.
-    static constexpr int showDelayMs = 300;
+    static constexpr int defaultShowDelayMs = 300;
+    // Tests that follow a fetch of a given length show the window at once (0).
+    static void setShowDelay(int milliseconds);
     // How long the loop may stand still while a statement runs.
     static constexpr int pumpIntervalMs = 30;
 

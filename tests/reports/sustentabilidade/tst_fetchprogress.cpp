@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -177,6 +178,10 @@ void TestFetchProgress::longFetchIsFollowedAndStops_data() {
 
 void TestFetchProgress::longFetchIsFollowedAndStops() {
     QFETCH(int, how);
+    // At once, so the fetch outlasts the window's delay on any machine.
+    FetchProgressWindow::setShowDelay(0);
+    const auto restoreDelay =
+        qScopeGuard([] { FetchProgressWindow::setShowDelay(FetchProgressWindow::defaultShowDelayMs); });
     showScreen();
     // A run before: its rows are what the screen holds when the next run is stopped.
     setDates(6, 7);
