@@ -12,8 +12,9 @@ namespace {
 
 constexpr qsizetype bufferSize = 256 * 1024;
 constexpr qsizetype deflateChunk = 64 * 1024;
-// zlib's default level gives the size; libdeflate's level 6 is as small and much faster.
-constexpr int compressionLevel = 6;
+// libdeflate at level 4: 4 % larger files than zlib at its default level, in a fraction of its
+// time (level 6 is as small as zlib and 8 % slower on the 20,000-row table).
+constexpr int compressionLevel = 4;
 
 } // namespace
 
