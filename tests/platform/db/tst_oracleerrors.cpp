@@ -96,6 +96,8 @@ private slots:
             << "select ename, count(*) from s.emp" << 937 << "position 8";
         QTest::newRow("an ungrouped column in HAVING")
             << "select deptno from s.emp group by deptno having sal > 1000" << 979 << "";
+        QTest::newRow("groups ordered by an ungrouped column")
+            << "select deptno, count(*) from s.emp group by deptno order by sal" << 979 << "position 61";
         QTest::newRow("an ungrouped column under a grouped one")
             << "select deptno + sal from s.emp group by deptno" << 979 << "";
         QTest::newRow("a select-list alias in WHERE")

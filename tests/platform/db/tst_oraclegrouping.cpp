@@ -64,6 +64,12 @@ private slots:
             << "select deptno, job, count(*) from s.emp where deptno = 10 group by deptno, rollup(job) "
                "order by 2"
             << "10|CLERK|1;10|MANAGER|1;10|PRESIDENT|1;10|~|3";
+        QTest::newRow("groups ordered by an aggregate they do not show")
+            << "select job from s.emp group by job order by max(sal)"
+            << "CLERK;SALESMAN;MANAGER;ANALYST;PRESIDENT";
+        QTest::newRow("groups ordered by an alias and a position")
+            << "select deptno, count(*) c from s.emp group by deptno order by c desc, 1"
+            << "30|6;20|5;10|3";
         QTest::newRow("GROUPING in a plain GROUP BY is 0")
             << "select deptno, grouping(deptno) from s.emp group by deptno order by 1"
             << "10|0;20|0;30|0";

@@ -77,6 +77,12 @@ private slots:
         QTest::newRow("row generator in a view")
             << "select sum(n) from (select level n from dual connect by level <= 10)"
             << "55";
+        QTest::newRow("a row generator in a compound query")
+            << "select level from dual connect by level <= 2 union all select 9 from dual"
+            << "1;2;9";
+        QTest::newRow("a row generator over a WITH table")
+            << "with x as (select 1 a from dual) select level from x connect by level <= 2"
+            << "1;2";
         QTest::newRow("NOCYCLE stops at a row met again")
             << "select id, level from s.ring start with id = 3 connect by nocycle prior parent = id"
             << "3|1;2|2;1|3";

@@ -311,7 +311,12 @@ QString SqlitePrinter::query(const QueryNode& node) {
         if (i > 0) {
             text += node.operators[i - 1];
         }
-        text += limited(members[i], members.size() == 1 && !ordered);
+        QString memberText = limited(members[i], members.size() == 1 && !ordered);
+        if (memberText.startsWith(QLatin1String("WITH ")) && (members.size() > 1 || !prefix.isEmpty())) {
+            // A hierarchical member brings its own WITH, which SQLite takes only at the start.
+            memberText = QStringLiteral("SELECT * FROM (") + memberText + QLatin1Char(')');
+        }
+        text += memberText;
     }
     if (ordered && members.size() == 1 && groupedSets_ && node.members.front().select.get() == groupedSets_) {
         text += groupingSetsOrder(node.orderBy, *groupedSets_);

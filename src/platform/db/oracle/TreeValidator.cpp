@@ -78,7 +78,7 @@ void TreeValidator::query(const QueryNode& node) {
     }
     for (const QueryNode::Member& member : node.members) {
         if (member.select) {
-            select(*member.select);
+            select(*member.select, node.members.size() == 1 && !node.orderSiblings ? &node.orderBy : nullptr);
         } else {
             query(*member.parenthesised);
         }
@@ -225,7 +225,7 @@ void TreeValidator::expressions(const Expr& root) {
     });
 }
 
-void TreeValidator::select(const SelectNode& node) {
+void TreeValidator::select(const SelectNode& node, const std::vector<OrderItem>* order) {
     Scope scope;
     for (const FromEntry& entry : node.from) {
         scope.push_back(sourceOf(entry.table));
@@ -253,7 +253,7 @@ void TreeValidator::select(const SelectNode& node) {
         expressions(expr);
     }
     aliasesOutOfPlace(node);
-    grouping(node);
+    grouping(node, order);
     scopes_.pop_back();
 }
 
@@ -294,7 +294,7 @@ void TreeValidator::aliasesOutOfPlace(const SelectNode& node) {
     }
 }
 
-void TreeValidator::grouping(const SelectNode& node) {
+void TreeValidator::grouping(const SelectNode& node, const std::vector<OrderItem>* order) {
     bool aggregated = node.grouped || hasAggregate(node.having);
     for (const SelectItem& item : node.items) {
         aggregated = aggregated || (item.expr && hasAggregate(item.expr));
@@ -315,6 +315,24 @@ void TreeValidator::grouping(const SelectNode& node) {
         groupedOnly(item.expr, grouped, node.grouped);
     }
     groupedOnly(node.having, grouped, node.grouped);
+    // ORDER BY sorts the groups: by what they show (a select-list expression, its alias, a
+    // position) or by what they are grouped by.
+    if (!order) {
+        return;
+    }
+    for (const OrderItem& item : *order) {
+        const ExprNode& expr = *item.expr;
+        const bool selected =
+            expr.kind == ExprNode::Kind::Number ||
+            std::any_of(node.items.begin(), node.items.end(), [&](const SelectItem& selectItem) {
+                const bool alias = selectItem.hasAlias && expr.kind == ExprNode::Kind::Column &&
+                                   expr.name.size() == 1 && expr.name.front().key == selectItem.alias.key;
+                return alias || (selectItem.expr && SyntaxMatch::same(expr, *selectItem.expr));
+            });
+        if (!selected) {
+            groupedOnly(item.expr, grouped, node.grouped);
+        }
+    }
 }
 
 // Outside aggregates, an aggregate query's expressions are built from what it groups by.

@@ -36,12 +36,13 @@ private:
     void query(const QueryNode& node);
     // The names of a query's columns (empty and unknown for "*").
     QSet<QString> columnNames(const QueryNode& node, bool& known);
-    void select(const SelectNode& node);
+    // order: the query's ORDER BY when this block is all of it.
+    void select(const SelectNode& node, const std::vector<OrderItem>* order = nullptr);
     Source sourceOf(const TableRef& ref);
     Owner ownerOf(const ExprNode& column) const;
     void checkQuotedColumn(const ExprNode& column) const;
     void expressions(const Expr& root);
-    void grouping(const SelectNode& node);
+    void grouping(const SelectNode& node, const std::vector<OrderItem>* order);
     void groupedOnly(const Expr& root, const std::vector<Expr>& grouped, bool hasGroupBy);
     void aliasesOutOfPlace(const SelectNode& node);
     void distinctOrder(const QueryNode& node);
