@@ -16,8 +16,10 @@ inline void addAnyTextRows(bool unpairedSurrogates = true) {
     QTest::newRow("Japanese") << QStringLiteral("山田牧場 やまだ");
     QTest::newRow("Arabic") << QStringLiteral("مزرعة الأمل");
     QTest::newRow("Hebrew") << QStringLiteral("חוות השלום");
-    QTest::newRow("emoji a face has") << QStringLiteral("Fazenda \U0001F600 Feliz");
-    QTest::newRow("emoji no face has") << QStringLiteral("Fazenda \U0001F404\U0001F980 Boi");
+    // Emoji that a text face draws in outlines, and emoji that only a colour emoji face has
+    // (pictures where one is installed, the missing-glyph box where none is).
+    QTest::newRow("emoji in a text face") << QStringLiteral("Fazenda \U0001F600 Feliz");
+    QTest::newRow("emoji of the colour face") << QStringLiteral("Fazenda \U0001F404\U0001F980 Boi");
     QTest::newRow("combining acute") << QStringLiteral("Jose\u0301 Rodrigues");
     QTest::newRow("zero-width") << QStringLiteral("Ana\u200BMaria\u200D\uFEFFSilva");
     QTest::newRow("controls") << QStringLiteral("Pedro\u0007Souza\u0001\u001F\u007F\u0085Lima");
