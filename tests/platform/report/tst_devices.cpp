@@ -258,7 +258,9 @@ void DevicesTest::writingLeavesTheHostsAllocatorAsItWas_data() {
 }
 
 void DevicesTest::writingLeavesTheHostsAllocatorAsItWas() {
-#if defined(__GLIBC__)
+    // Under AddressSanitizer its own allocator serves malloc: mallopt does nothing there (it
+    // returns 0) and mallinfo2 reports an arena nobody uses, so there is nothing to inspect.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
     QFETCH(QString, output);
     constexpr int hostsMappingThreshold = 8 * 1024 * 1024;
     QCOMPARE(mallopt(M_MMAP_THRESHOLD, hostsMappingThreshold), 1);
@@ -280,6 +282,8 @@ void DevicesTest::writingLeavesTheHostsAllocatorAsItWas() {
     const size_t mappedAfter = mallinfo2().hblks;
     std::free(const_cast<char*>(block));
     QCOMPARE(mappedAfter, mappedBefore);
+#elif defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer's allocator stands in for the GNU C library's");
 #else
     QSKIP("only the GNU C library's allocator is inspected");
 #endif
