@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -228,21 +229,51 @@ void checkWindow(QWidget* window, const QString& name) {
              qPrintable(name + QStringLiteral(":\n  ") + check.problems.join(u"\n  ")));
 }
 
-// Runs scenario as soon as a modal window of type W is shown, then closes it, whether the
-// scenario passed or not, so that a failure never leaves the test waiting on a modal loop.
-template <typename W> void whenShown(const std::function<void(W*)>& scenario, bool& ran) {
-    QTimer::singleShot(0, [scenario, &ran] {
-        const auto closeAtTheEnd = qScopeGuard([] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                modal->close();
+// Runs scenario once a window of type W has been shown, from inside its own event loop, then
+// closes it whether the scenario passed or not, so that a failure never leaves the test waiting
+// on a modal loop. It reacts to the window's show event, however long what comes before the
+// window takes (the report's fetch and its progress window, a loaded machine, a sanitizer
+// build), instead of looking for it within a fixed time. The watch ends with the object
+// whenShown returns, so a window that never came cannot reach a later test.
+template <typename W> class ShownWindowScenario : public QObject {
+public:
+    ShownWindowScenario(std::function<void(W*)> scenario, bool& ran)
+        : scenario_(std::move(scenario))
+        , ran_(ran) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* window = qobject_cast<W*>(watched);
+        if (event->type() == QEvent::Show && window && window->isWindow()) {
+            qApp->removeEventFilter(this);
+            // Queued: the window's modal loop runs by then.
+            QTimer::singleShot(0, this, [this, shown = QPointer<W>(window)] { run(shown); });
+        }
+        return false;
+    }
+
+private:
+    void run(const QPointer<W>& window) {
+        const auto closeAtTheEnd = qScopeGuard([window] {
+            if (window) {
+                window->close();
             }
         });
-        W* window = nullptr;
-        QTRY_VERIFY((window = qobject_cast<W*>(QApplication::activeModalWidget())) != nullptr);
+        QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        ran = true;
-        scenario(window);
-    });
+        ran_ = true;
+        scenario_(window);
+    }
+
+    std::function<void(W*)> scenario_;
+    bool& ran_;
+};
+
+template <typename W>
+std::unique_ptr<ShownWindowScenario<W>> whenShown(std::function<void(W*)> scenario, bool& ran) {
+    return std::make_unique<ShownWindowScenario<W>>(std::move(scenario), ran);
 }
 
 constexpr double longestCompany = 1; // "(1) Frigorífico Vale do Juruena Ltda"
@@ -337,7 +368,7 @@ void TestTextFit::preview() {
     QFETCH(int, zoomItem);
     openScreen(0, QStringLiteral("01/01/2026"), QStringLiteral("31/12/2026"));
     bool ran = false;
-    whenShown<framework::TCF_Preview7>(
+    const auto scenario = whenShown<framework::TCF_Preview7>(
         [zoomItem](framework::TCF_Preview7* preview) {
             QTRY_VERIFY(preview->ppViewer1->absolutePageNo() == 1);
             // Its restored size, whatever the test screen is (offscreen at scale 2 is 400 wide).
@@ -401,7 +432,7 @@ void TestTextFit::printDialog() {
 void TestTextFit::singleChoiceSearch() {
     search::TF_PesquisaGlobal7 dialog;
     bool ran = false;
-    whenShown<search::TF_PesquisaGlobal7>(
+    const auto scenario = whenShown<search::TF_PesquisaGlobal7>(
         [](search::TF_PesquisaGlobal7* shown) { checkWindow(shown, QStringLiteral("single-choice-search")); },
         ran);
     dialog.Open(QStringLiteral("SELECT ROWID, ID_ENTIDADE, NOME, CPF_CNPJ FROM TALIX_VEN.ENTIDADE"), 3, 3, 3,
@@ -418,7 +449,7 @@ void TestTextFit::multiChoiceSearch() {
     dialog.parametrosPesquisa.nomeCampoAtivo = QStringLiteral("ATIVA");
     dialog.parametrosPesquisa.DefaultField = 2;
     bool ran = false;
-    whenShown<search::TF_PesquisaGlobal7Report>(
+    const auto scenario = whenShown<search::TF_PesquisaGlobal7Report>(
         [](search::TF_PesquisaGlobal7Report* shown) {
             checkWindow(shown, QStringLiteral("multi-choice-search"));
         },
