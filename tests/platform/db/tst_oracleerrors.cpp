@@ -96,6 +96,11 @@ private slots:
             << "select ename, count(*) from s.emp" << 937 << "position 8";
         QTest::newRow("an ungrouped column in HAVING")
             << "select deptno from s.emp group by deptno having sal > 1000" << 979 << "";
+        QTest::newRow("GROUP BY a number is no column position")
+            << "select deptno, count(*) from s.emp group by 1" << 979 << "position 8";
+        QTest::newRow("a USING column with a qualifier")
+            << "select e.deptno, count(*) from s.emp e join s.dept d using (deptno) group by e.deptno"
+            << 25154 << "position 8";
         QTest::newRow("groups ordered by an ungrouped column")
             << "select deptno, count(*) from s.emp group by deptno order by sal" << 979 << "position 61";
         QTest::newRow("an ungrouped column under a grouped one")
@@ -141,6 +146,11 @@ private slots:
         QTest::newRow("DISTINCT ordered by its alias and position")
             << "select distinct deptno d, job from s.emp where deptno = 10 order by d, 2"
             << "10|CLERK;10|MANAGER;10|PRESIDENT";
+        QTest::newRow("GROUP BY a number groups by that constant")
+            << "select count(*), 1 from s.emp group by 1"
+            << "14|1";
+        QTest::newRow("HAVING without GROUP BY") << "select count(*) from s.emp having count(*) > 1"
+                                                 << "14";
         QTest::newRow("q-quoting") << "select q'[it's]', Q'{a}b}', q'!x!', nq'<y>' from dual"
                                    << "it's|a}b|x|y";
         QTest::newRow("> ALL over a subquery")

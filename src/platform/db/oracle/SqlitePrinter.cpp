@@ -516,13 +516,20 @@ QString SqlitePrinter::selectBody(const SelectNode& node, const std::vector<Expr
         conditions = whereConditions(node.where, limit);
     }
     QString tail;
+    // Oracle groups by a number as by any constant; SQLite would read it as a column position.
+    const auto groupKey = [](const Expr& expr, const Fragment& grouped) {
+        const bool number =
+            expr->kind == ExprNode::Kind::Number ||
+            (expr->kind == ExprNode::Kind::Negate && expr->args[0]->kind == ExprNode::Kind::Number);
+        return number ? QStringLiteral("(%1 + 0)").arg(grouped.text) : grouped.text;
+    };
     if (groupSet) {
         QStringList items;
         for (const Expr& expr : *groupSet) {
             Fragment grouped = expression(expr);
             forbidOuter(grouped);
             grouped.close();
-            items << grouped.text;
+            items << groupKey(expr, grouped);
         }
         if (!items.isEmpty()) {
             tail += QStringLiteral(" GROUP BY ") + items.join(QStringLiteral(", "));
@@ -532,7 +539,8 @@ QString SqlitePrinter::selectBody(const SelectNode& node, const std::vector<Expr
         for (const GroupItem& item : node.groupBy) {
             Fragment grouped = expression(item.expr);
             forbidOuter(grouped);
-            items << grouped.text;
+            grouped.close();
+            items << groupKey(item.expr, grouped);
         }
         tail += QStringLiteral(" GROUP BY ") + items.join(QStringLiteral(", "));
     }

@@ -234,9 +234,37 @@ void TreeValidator::select(const SelectNode& node, const std::vector<OrderItem>*
         }
     }
     scopes_.push_back(scope);
+    QSet<QString> shared; // the columns USING names: Oracle refuses them qualified
     for (const FromEntry& entry : node.from) {
         for (const Join& join : entry.joins) {
             expressions(join.on);
+            for (const NamePart& column : join.usingColumns) {
+                shared.insert(column.key);
+            }
+        }
+    }
+    if (!shared.isEmpty()) {
+        const auto unqualified = [&](const Expr& root) {
+            if (!root) {
+                return;
+            }
+            SyntaxMatch::visit(*root, [&](const ExprNode& expr) {
+                if (expr.kind == ExprNode::Kind::Column && expr.name.size() >= 2 &&
+                    shared.contains(expr.name.back().key)) {
+                    fail(25154, QStringLiteral("column part of USING clause cannot have qualifier") +
+                                    at(expr.position));
+                }
+                return true;
+            });
+        };
+        for (const SelectItem& item : node.items) {
+            unqualified(item.expr);
+        }
+        for (const Expr& clause : {node.where, node.having}) {
+            unqualified(clause);
+        }
+        for (const GroupItem& item : node.groupBy) {
+            unqualified(item.expr);
         }
     }
     for (const SelectItem& item : node.items) {
