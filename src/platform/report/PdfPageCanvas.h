@@ -15,7 +15,10 @@ namespace r208::report {
 // A page of a PDF document as a canvas: the drawing becomes the page's content stream,
 // text as glyphs of the document's embedded faces, each line started once and its glyphs
 // shown in one array with a correction only where a glyph does not sit where the one
-// before left off. Glyphs of a face that may not be embedded are drawn as outlines.
+// before left off; each glyph is noted for the character it showed, so readers get the text
+// back. Glyphs of a face that is not embedded (its licence, CFF outlines) are drawn as
+// outlines, those of a face of pictures (colour emoji) as images, and so are the glyphs of a
+// text span: their text is laid over them in the document's text layer (PdfTextLayer).
 class PdfPageCanvas : public PageCanvas {
 public:
     explicit PdfPageCanvas(PdfDocumentWriter& document);
