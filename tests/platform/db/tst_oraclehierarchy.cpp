@@ -72,6 +72,13 @@ private slots:
                "'MANAGER' "
                "connect by prior empno = mgr order siblings by ename"
             << "JAMES|BLAKE;MILLER|CLARK;SMITH|JONES;ADAMS|JONES";
+        QTest::newRow("SELECT * shows the table's columns only")
+            << "select * from s.dept start with deptno = 30 connect by prior deptno = deptno - 10"
+            << "30|SALES|CHICAGO;40|OPERATIONS|BOSTON";
+        QTest::newRow("t.* and LEVEL")
+            << "select d.*, level from s.dept d start with deptno = 30 connect by prior "
+               "deptno = deptno - 10"
+            << "30|SALES|CHICAGO|1;40|OPERATIONS|BOSTON|2";
         QTest::newRow("row generator") << "select level from dual connect by level <= 5"
                                        << "1;2;3;4;5";
         QTest::newRow("row generator in a view")

@@ -16,7 +16,8 @@ struct Source {
     QString key;
     QString qualifier;
     std::shared_ptr<const ColumnList> columns;
-    bool usingJoin = false; // joined with USING, which merges the shared columns
+    bool usingJoin = false;  // joined with USING, which merges the shared columns
+    bool starByName = false; // "*" names the columns (the table has others of its own)
 };
 
 // One entry of a FROM list, already translated; keys are the names its columns are qualified

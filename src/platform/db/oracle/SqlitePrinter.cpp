@@ -586,21 +586,24 @@ SqlitePrinter::SelectList SqlitePrinter::selectList(const SelectNode& node,
                 unimplemented(QStringLiteral("SELECT * over a JOIN ... USING"));
             }
             QStringList parts;
+            bool byName = false;
             for (const Source& source : sources) {
-                parts << source.qualifier + QStringLiteral(".*");
+                parts << starText(source);
+                byName = byName || source.starByName;
                 addColumns(source);
             }
-            items << (keepStarOrder && sources.size() > 1 ? parts.join(QStringLiteral(", "))
-                                                          : QStringLiteral("*"));
+            items << ((keepStarOrder && sources.size() > 1) || byName ? parts.join(QStringLiteral(", "))
+                                                                      : QStringLiteral("*"));
             continue;
         }
         if (item.kind == SelectItem::Kind::TableStar) {
-            items << nameText(item.table) + QStringLiteral(".*");
             const auto source = std::find_if(sources.begin(), sources.end(),
                                              [&](const Source& s) { return s.key == item.table.key; });
             if (source != sources.end()) {
+                items << starText(*source);
                 addColumns(*source);
             } else {
+                items << nameText(item.table) + QStringLiteral(".*");
                 known = false;
             }
             continue;
@@ -624,6 +627,22 @@ SqlitePrinter::SelectList SqlitePrinter::selectList(const SelectNode& node,
     }
     inSelectList_ = outerInSelectList;
     return {items.join(QStringLiteral(", ")), known ? columns : nullptr};
+}
+
+// "t.*", or the columns named one by one where the table has columns of the engine's own.
+QString SqlitePrinter::starText(const Source& source) {
+    if (!source.starByName) {
+        return source.qualifier + QStringLiteral(".*");
+    }
+    if (!source.columns) {
+        unimplemented(
+            QStringLiteral("SELECT * of a hierarchical query over a table whose columns are not known"));
+    }
+    QStringList names;
+    for (const ColumnInfo& column : *source.columns) {
+        names << source.qualifier + QLatin1Char('.') + quoteIdentifier(column.name);
+    }
+    return names.join(QStringLiteral(", "));
 }
 
 FromItem SqlitePrinter::tableReference(const TableRef& ref) {
@@ -667,6 +686,8 @@ FromItem SqlitePrinter::tableReference(const TableRef& ref) {
     }
     item.keys.insert(item.key);
     source.key = item.key;
+    source.starByName =
+        !ref.view && ref.name.size() == 1 && ref.name.front().key.startsWith(QLatin1String("r208_tree_"));
     if (source.qualifier.isEmpty()) {
         source.qualifier = quoteIdentifier(item.key);
     }
@@ -2242,7 +2263,6 @@ SqlitePrinter::Member SqlitePrinter::hierarchicalSelect(const SelectNode& node) 
     if (table.sources.front().columns) {
         *columns = *table.sources.front().columns;
     }
-    columns->push_back({QStringLiteral("r208_level"), SqlType::Number, true});
     commonTables_.emplace_back();
     commonTables_.back().insert(hierarchy.tree, table.sources.front().columns ? columns : nullptr);
     auto outer = std::make_shared<SelectNode>(node);

@@ -75,6 +75,7 @@ private:
     QString orderItem(const OrderItem& item, const ColumnList* selected);
     FromItem fromEntry(const FromEntry& entry);
     FromItem tableReference(const TableRef& ref);
+    static QString starText(const Source& source);
     std::vector<Condition> whereConditions(const Expr& where, QString& limit);
     Condition conditionOf(Fragment fragment);
     bool isRownumCondition(const ExprNode& node) const;
