@@ -133,6 +133,8 @@ private slots:
         QTest::newRow("WITH column list of another length")
             << "with t (a, b) as (select 1 from dual) select * from t" << 32038;
         QTest::newRow("nested aggregate without GROUP BY") << "select max(count(*)) from s.emp" << 978;
+        QTest::newRow("aggregates nested three deep")
+            << "select max(min(count(*))) from s.emp group by deptno" << 935;
         QTest::newRow("GROUPING of a column not grouped")
             << "select grouping(job) from s.emp group by rollup(deptno)" << 979;
     }

@@ -79,6 +79,18 @@ private slots:
             << "select d.*, level from s.dept d start with deptno = 30 connect by prior "
                "deptno = deptno - 10"
             << "30|SALES|CHICAGO|1;40|OPERATIONS|BOSTON|2";
+        QTest::newRow("over a WITH table, with SYS_CONNECT_BY_PATH")
+            << "with t (id, parent, name) as (select 1, null, 'a' from dual union all select 2, 1, 'b' from "
+               "dual "
+               "union all select 3, 1, 'c' from dual union all select 4, 2, 'd' from dual) "
+               "select lpad(' ', level - 1) || name, sys_connect_by_path(name, '>') from t start with parent "
+               "is null "
+               "connect by prior id = parent order siblings by name desc"
+            << "a|>a; c|>a>c; b|>a>b;  d|>a>b>d";
+        QTest::newRow("over an inline view")
+            << "select ename, level from (select * from s.emp where deptno = 20) start with mgr = 7839 "
+               "connect by prior empno = mgr order siblings by ename"
+            << "JONES|1;FORD|2;SMITH|3;SCOTT|2;ADAMS|3";
         QTest::newRow("row generator") << "select level from dual connect by level <= 5"
                                        << "1;2;3;4;5";
         QTest::newRow("row generator in a view")
@@ -112,6 +124,10 @@ private slots:
             << "select ename from s.emp order siblings by ename" << 30929;
         QTest::newRow("CONNECT_BY_ISCYCLE")
             << "select connect_by_iscycle from s.ring connect by nocycle prior parent = id" << 3001;
+        QTest::newRow("a loop in a WITH table")
+            << "with t (id, parent) as (select 1, 2 from dual union all select 2, 1 from dual) "
+               "select id from t start with id = 1 connect by prior id = parent"
+            << 1436;
         QTest::newRow("CONNECT BY over a join")
             << "select ename from s.emp e, s.dept d where e.deptno = d.deptno connect by prior empno = mgr"
             << 3001;

@@ -1998,6 +1998,13 @@ SqlitePrinter::Member SqlitePrinter::nestedAggregateSelect(const SelectNode& nod
     for (const SelectItem& item : node.items) {
         collectInner(item.expr, false, inner);
     }
+    for (const Expr& aggregate : inner) {
+        std::vector<Expr> deeper;
+        collectInner(aggregate, false, deeper);
+        if (!deeper.empty()) {
+            fail(935, QStringLiteral("group function is nested too deeply"));
+        }
+    }
     auto grouped = std::make_shared<SelectNode>(node);
     grouped->items.clear();
     grouped->distinct = false;
@@ -2122,8 +2129,8 @@ bool readsPrior(const Expr& expr) {
 // CONNECT_BY_ISLEAF), CONNECT_BY_ROOT's and SYS_CONNECT_BY_PATH's values. WHERE, GROUP BY and
 // the select list then read the tree as the query's table.
 SqlitePrinter::Member SqlitePrinter::hierarchicalSelect(const SelectNode& node) {
-    if (node.from.size() != 1 || !node.from.front().joins.empty() || node.from.front().table.view) {
-        unimplemented(QStringLiteral("CONNECT BY over a join or an inline view"));
+    if (node.from.size() != 1 || !node.from.front().joins.empty()) {
+        unimplemented(QStringLiteral("CONNECT BY over a join"));
     }
     if (hierarchy_) {
         unimplemented(QStringLiteral("CONNECT BY inside a hierarchical query"));
@@ -2137,6 +2144,24 @@ SqlitePrinter::Member SqlitePrinter::hierarchicalSelect(const SelectNode& node) 
     const QString child = table.sources.front().qualifier;
     hierarchy.child = child;
     const bool withPrior = readsPrior(node.connectBy);
+    // A loop is a row met again among its ancestors: rows are told apart by their row id, or,
+    // in a view or a WITH table (which have none), by a number given to each.
+    const TableRef& ref = node.from.front().table;
+    bool common = false;
+    if (!ref.view && ref.name.size() == 1) {
+        for (const auto& scope : commonTables_) {
+            common = common || scope.contains(ref.name.front().key);
+        }
+    }
+    QString tableText = table.text;
+    QString rowId = child + QStringLiteral(".rowid");
+    if (ref.view || common) {
+        const QString rows =
+            ref.view ? QLatin1Char('(') + query(*ref.view) + QLatin1Char(')') : nameText(ref.name.front());
+        tableText = QStringLiteral("(SELECT *, row_number() OVER () AS \"r208_rowid\" FROM %1) AS %2")
+                        .arg(rows, child);
+        rowId = child + QStringLiteral(".\"r208_rowid\"");
+    }
 
     std::vector<Expr> operators;
     for (const SelectItem& item : node.items) {
@@ -2151,7 +2176,7 @@ SqlitePrinter::Member SqlitePrinter::hierarchicalSelect(const SelectNode& node) 
         hierarchy_ = &hierarchy;
         const bool roots = phase == Hierarchy::Phase::Roots;
         const QString parent = QStringLiteral("\"r208_prior\".");
-        const QString rowKey = withPrior ? child + QStringLiteral(".rowid") : QStringLiteral("''");
+        const QString rowKey = withPrior ? rowId : QStringLiteral("''");
         QStringList columns{child + QStringLiteral(".*")};
         ExprNode level;
         level.kind = ExprNode::Kind::Level;
@@ -2207,7 +2232,7 @@ SqlitePrinter::Member SqlitePrinter::hierarchicalSelect(const SelectNode& node) 
         }
         QString text = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "));
         if (roots) {
-            text += QStringLiteral(" FROM ") + table.text;
+            text += QStringLiteral(" FROM ") + tableText;
             if (node.startWith) {
                 Fragment start = expression(node.startWith);
                 start.close();
@@ -2227,7 +2252,7 @@ SqlitePrinter::Member SqlitePrinter::hierarchicalSelect(const SelectNode& node) 
                 on += QStringLiteral(" AND r208_no_loop(") + seen + QLatin1Char(')');
             }
             text += QStringLiteral(" FROM %1 AS \"r208_prior\" JOIN %2 ON %3")
-                        .arg(quoteIdentifier(hierarchy.tree), table.text, on);
+                        .arg(quoteIdentifier(hierarchy.tree), tableText, on);
         }
         hierarchy_ = outerHierarchy;
         return text;
