@@ -102,6 +102,14 @@ private slots:
         QTest::newRow("a row generator over a WITH table")
             << "with x as (select 1 a from dual) select level from x connect by level <= 2"
             << "1;2";
+        QTest::newRow("CONNECT_BY_ISCYCLE marks the row whose child is an ancestor")
+            << "select id, connect_by_iscycle, level from s.ring start with id = 3 connect by nocycle prior "
+               "parent = id"
+            << "3|0|1;2|0|2;1|1|3";
+        QTest::newRow("CONNECT_BY_ISCYCLE over a WITH table")
+            << "with t (id, parent) as (select 1, 2 from dual union all select 2, 1 from dual) select id, "
+               "connect_by_iscycle from t start with id = 1 connect by nocycle prior id = parent"
+            << "1|0;2|1";
         QTest::newRow("NOCYCLE stops at a row met again")
             << "select id, level from s.ring start with id = 3 connect by nocycle prior parent = id"
             << "3|1;2|2;1|3";
@@ -122,8 +130,8 @@ private slots:
         QTest::newRow("PRIOR without CONNECT BY") << "select prior ename from s.emp" << 1788;
         QTest::newRow("ORDER SIBLINGS BY without CONNECT BY")
             << "select ename from s.emp order siblings by ename" << 30929;
-        QTest::newRow("CONNECT_BY_ISCYCLE")
-            << "select connect_by_iscycle from s.ring connect by nocycle prior parent = id" << 3001;
+        QTest::newRow("CONNECT_BY_ISCYCLE without NOCYCLE")
+            << "select connect_by_iscycle from s.ring connect by prior parent = id" << 30930;
         QTest::newRow("a loop in a WITH table")
             << "with t (id, parent) as (select 1, 2 from dual union all select 2, 1 from dual) "
                "select id from t start with id = 1 connect by prior id = parent"

@@ -1518,9 +1518,12 @@ Fragment SqlitePrinter::column(const ExprNode& node) {
     for (const NamePart& part : node.name) {
         names << nameText(part);
     }
-    column.text = inPrior_ ? QStringLiteral("\"r208_prior\".") + nameText(node.name.back())
+    column.text = inPrior_ ? hierarchy_->parent + QLatin1Char('.') + nameText(node.name.back())
                            : names.join(QLatin1Char('.'));
-    if (!inPrior_ && node.name.size() == 1 && hierarchy_ && hierarchy_->phase == Hierarchy::Phase::Children) {
+    if (!inPrior_ && hierarchy_ && hierarchy_->phase == Hierarchy::Phase::Cycle) {
+        column.text = hierarchy_->child + QLatin1Char('.') + nameText(node.name.back());
+    } else if (!inPrior_ && node.name.size() == 1 && hierarchy_ &&
+               hierarchy_->phase == Hierarchy::Phase::Children) {
         // The parent row's table has the same columns: the child's are named with their table.
         column.text = hierarchy_->child + QLatin1Char('.') + column.text;
     }
@@ -2051,11 +2054,31 @@ Fragment SqlitePrinter::pseudoColumn(const ExprNode& node) {
         fail(1788, QStringLiteral("CONNECT BY clause required in this query block (%1)").arg(node.text));
     }
     const bool level = node.text == QLatin1String("LEVEL");
-    if (!level &&
-        (node.text != QLatin1String("CONNECT_BY_ISLEAF") || hierarchy_->phase != Hierarchy::Phase::Outer)) {
+    if (!level && hierarchy_->phase != Hierarchy::Phase::Outer) {
         unimplemented(node.text + QStringLiteral(" here"));
     }
     const QString alias = quoteIdentifier(hierarchy_->alias);
+    if (node.text == QLatin1String("CONNECT_BY_ISCYCLE")) {
+        // A row is in a loop when a row its CONNECT BY condition would take as its child is
+        // one of its ancestors (or itself).
+        if (!hierarchy_->noCycle) {
+            fail(30930, QStringLiteral("NOCYCLE keyword is required with CONNECT_BY_ISCYCLE pseudocolumn"));
+        }
+        Hierarchy cycle = *hierarchy_;
+        cycle.phase = Hierarchy::Phase::Cycle;
+        cycle.parent = alias;
+        cycle.child = QStringLiteral("\"r208_cycle\"");
+        const Hierarchy* outer = hierarchy_;
+        hierarchy_ = &cycle;
+        Fragment condition = expression(cycle.connectBy);
+        hierarchy_ = outer;
+        condition.close();
+        return Fragment::of(
+            QStringLiteral("(EXISTS (SELECT 1 FROM %1 WHERE (%2) AND instr(%3.\"r208_path\", '/' || %4 "
+                           "|| '/') > 0))")
+                .arg(cycle.cycleFrom, condition.text, alias, cycle.cycleRowId),
+            SqlType::Number);
+    }
     if (!level) {
         return Fragment::of(QStringLiteral("(NOT EXISTS (SELECT 1 FROM %1 AS \"r208_child\" WHERE "
                                            "\"r208_child\".\"r208_parent\" = %2.\"r208_path\"))")
@@ -2066,7 +2089,9 @@ Fragment SqlitePrinter::pseudoColumn(const ExprNode& node) {
     case Hierarchy::Phase::Roots:
         return Fragment::of(QStringLiteral("1"), SqlType::Number, Fragment::Shape::Number);
     case Hierarchy::Phase::Children:
-        return Fragment::of(QStringLiteral("(\"r208_prior\".\"r208_level\" + 1)"), SqlType::Number);
+    case Hierarchy::Phase::Cycle:
+        return Fragment::of(QStringLiteral("(%1.\"r208_level\" + 1)").arg(hierarchy_->parent),
+                            SqlType::Number);
     case Hierarchy::Phase::Outer:
         break;
     }
@@ -2075,7 +2100,8 @@ Fragment SqlitePrinter::pseudoColumn(const ExprNode& node) {
 
 // PRIOR x in CONNECT BY: x of the parent row.
 Fragment SqlitePrinter::priorOperand(const ExprNode& node) {
-    if (!hierarchy_ || hierarchy_->phase != Hierarchy::Phase::Children) {
+    if (!hierarchy_ ||
+        (hierarchy_->phase != Hierarchy::Phase::Children && hierarchy_->phase != Hierarchy::Phase::Cycle)) {
         fail(hierarchy_ ? 976 : 1788,
              hierarchy_ ? QStringLiteral("PRIOR is not allowed here")
                         : QStringLiteral("CONNECT BY clause required in this query block (PRIOR)"));
@@ -2161,7 +2187,20 @@ SqlitePrinter::Member SqlitePrinter::hierarchicalSelect(const SelectNode& node) 
         tableText = QStringLiteral("(SELECT *, row_number() OVER () AS \"r208_rowid\" FROM %1) AS %2")
                         .arg(rows, child);
         rowId = child + QStringLiteral(".\"r208_rowid\"");
+        hierarchy.cycleFrom =
+            QStringLiteral("(SELECT *, row_number() OVER () AS \"r208_rowid\" FROM %1) AS \"r208_cycle\"")
+                .arg(rows);
+        hierarchy.cycleRowId = QStringLiteral("\"r208_cycle\".\"r208_rowid\"");
+    } else {
+        QStringList parts;
+        for (const NamePart& part : ref.name) {
+            parts << nameText(part);
+        }
+        hierarchy.cycleFrom = parts.join(QLatin1Char('.')) + QStringLiteral(" AS \"r208_cycle\"");
+        hierarchy.cycleRowId = QStringLiteral("\"r208_cycle\".rowid");
     }
+    hierarchy.connectBy = node.connectBy;
+    hierarchy.noCycle = node.noCycle;
 
     std::vector<Expr> operators;
     for (const SelectItem& item : node.items) {

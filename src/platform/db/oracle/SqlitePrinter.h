@@ -139,11 +139,17 @@ private:
     // The hierarchical query being printed: where its pseudo-columns are, and which of its
     // parts is being written (the outer query, the START WITH member or the CONNECT BY one).
     struct Hierarchy {
-        enum class Phase { Outer, Roots, Children };
+        // Cycle: the CONNECT BY condition asked again of an outer row, for CONNECT_BY_ISCYCLE.
+        enum class Phase { Outer, Roots, Children, Cycle };
         Phase phase = Phase::Outer;
         QString alias; // the table's name in the outer query
         QString tree;  // the recursive table's name
         QString child; // what qualifies the table's columns in the CONNECT BY member
+        QString parent = QStringLiteral("\"r208_prior\""); // what qualifies PRIOR's columns
+        Expr connectBy;
+        bool noCycle = false;
+        QString cycleFrom;  // the table as "r208_cycle"
+        QString cycleRowId; // its rows' ids
     };
     Hierarchy lastHierarchy_; // the one printed last, for its query's ORDER BY
     const SelectNode* hierarchical_ = nullptr;
