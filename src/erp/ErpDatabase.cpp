@@ -176,7 +176,7 @@ void ErpDatabase::changeGrants(const char* statement, const QString& login, cons
         }
         talix.execute(QStringLiteral("COMMIT"));
     } catch (...) {
-        talix.execute(QStringLiteral("ROLLBACK"));
+        talix.rollbackAfterFailure();
         throw;
     }
 }

@@ -60,6 +60,12 @@ void SqliteFile::execute(const QString& sql) {
     }
 }
 
+void SqliteFile::rollbackAfterFailure() noexcept {
+    if (!sqlite3_get_autocommit(db_)) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
 void SqliteFile::attach(const QString& path, const QString& schema) {
     prepare(QStringLiteral("ATTACH DATABASE ?1 AS \"%1\"").arg(schema)).bind(1, path).run();
     keepWalFiles(schema);

@@ -22,6 +22,11 @@ public:
     SqliteFile& operator=(const SqliteFile&) = delete;
 
     void execute(const QString& sql);
+    // Ends the open transaction, if one is still open, after a failure inside it: SQLite
+    // itself ends it on some errors (a full disk or temporary folder, an I/O error, a trigger's
+    // RAISE(ROLLBACK)), and a ROLLBACK then would fail and take the place of the error that
+    // mattered. Never throws, so it can run while that error is on its way up.
+    void rollbackAfterFailure() noexcept;
     // Attaches another file; a writable connection keeps its WAL files too (see below).
     void attach(const QString& path, const QString& schema);
     // Puts a newly created file into WAL mode, as the engine expects.

@@ -169,7 +169,7 @@ void ErpTestDatabase::executeAdministrative(const QString& sqliteText) const {
         db.execute(sqliteText);
         db.execute(QStringLiteral("COMMIT"));
     } catch (...) {
-        db.execute(QStringLiteral("ROLLBACK"));
+        db.rollbackAfterFailure();
         throw;
     }
 }

@@ -647,7 +647,7 @@ DemoDataGenerator::Summary DemoDataGenerator::seed(const ErpDatabase& database) 
         }
         return summary;
     } catch (...) {
-        db.execute(QStringLiteral("ROLLBACK"));
+        db.rollbackAfterFailure();
         throw;
     }
 }

@@ -103,6 +103,30 @@ private slots:
         }
     }
 
+    // A failure that ends the transaction itself (here a trigger's RAISE(ROLLBACK); a full disk
+    // or temporary folder can do the same) is told as itself, never as the ROLLBACK that then
+    // finds no transaction, and grants none of the companies.
+    void failedGrantTellsItsOwnCause() {
+        const ErpTestDatabase database(false);
+        ErpDatabase erp(database.folder());
+        const QSet<qint64> before = erp.grantedCompanies(QString::fromLatin1(ErpTestDatabase::user));
+        {
+            SqliteFile talix(erp.schemaPath(QStringLiteral("TALIX")), SqliteFile::Mode::ReadWrite);
+            talix.execute(
+                QStringLiteral("CREATE TRIGGER REFUSE_78 BEFORE INSERT ON %1 WHEN NEW.CODIGO_EMPRESA = 78 "
+                               "BEGIN SELECT RAISE(ROLLBACK, 'company 78 refused here'); END")
+                    .arg(QString::fromLatin1(ErpSchema::grantsTable)));
+        }
+        QString message;
+        try {
+            erp.grant(QString::fromLatin1(ErpTestDatabase::user), {77, 78});
+        } catch (const DatabaseError& error) {
+            message = error.message();
+        }
+        QVERIFY2(message.contains(QLatin1String("company 78 refused here")), qPrintable(message));
+        QCOMPARE(erp.grantedCompanies(QString::fromLatin1(ErpTestDatabase::user)), before);
+    }
+
     void documentNumbers_data() {
         QTest::addColumn<QString>("number");
         QTest::addColumn<bool>("cpf");
