@@ -393,16 +393,24 @@ private slots:
             QStringLiteral("-0.12"),  QStringLiteral("-1e-100"), QStringLiteral("0"),
             QStringLiteral("1e-100"), QStringLiteral("0.12"),    QStringLiteral("0.123"),
             QStringLiteral("1"),      QStringLiteral("10"),      QStringLiteral("1e100")};
-        for (qsizetype i = 0; i + 1 < ascending.size(); ++i) {
-            const OracleDecimal a = *OracleDecimal::fromText(ascending.at(i));
-            const OracleDecimal b = *OracleDecimal::fromText(ascending.at(i + 1));
-            QVERIFY2(a.sortKey() < b.sortKey(), qPrintable(ascending.at(i)));
-            QVERIFY(a.compare(b) < 0);
-            const QByteArray key = a.sortKey();
-            QCOMPARE(OracleDecimal::fromSortKey(key.constData(), static_cast<int>(key.size()))->text(),
-                     a.text());
-            const QByteArray bytes = a.encoded();
-            QCOMPARE(*OracleDecimal::decoded(bytes.constData(), static_cast<int>(bytes.size())), a);
+        for (qsizetype i = 0; i < ascending.size(); ++i) {
+            const auto a = OracleDecimal::fromText(ascending.at(i));
+            QVERIFY2(a, qPrintable(ascending.at(i)));
+            if (i + 1 < ascending.size()) {
+                const auto b = OracleDecimal::fromText(ascending.at(i + 1));
+                QVERIFY2(b, qPrintable(ascending.at(i + 1)));
+                QVERIFY2(a->sortKey() < b->sortKey(), qPrintable(ascending.at(i)));
+                QVERIFY(a->compare(*b) < 0);
+            }
+            // Both forms read back; an empty answer fails here instead of being read.
+            const QByteArray key = a->sortKey();
+            const auto fromKey = OracleDecimal::fromSortKey(key.constData(), static_cast<int>(key.size()));
+            QVERIFY2(fromKey, qPrintable(ascending.at(i)));
+            QCOMPARE(fromKey->text(), a->text());
+            const QByteArray bytes = a->encoded();
+            const auto decoded = OracleDecimal::decoded(bytes.constData(), static_cast<int>(bytes.size()));
+            QVERIFY2(decoded, qPrintable(ascending.at(i)));
+            QCOMPARE(*decoded, *a);
         }
     }
 
