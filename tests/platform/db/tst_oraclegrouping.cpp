@@ -70,6 +70,9 @@ private slots:
         QTest::newRow("groups ordered by an alias and a position")
             << "select deptno, count(*) c from s.emp group by deptno order by c desc, 1"
             << "30|6;20|5;10|3";
+        QTest::newRow("DISTINCT over every grouping set")
+            << "select distinct count(*) from s.emp where deptno = 10 group by grouping sets ((deptno), ())"
+            << "3";
         QTest::newRow("GROUPING in a plain GROUP BY is 0")
             << "select deptno, grouping(deptno) from s.emp group by deptno order by 1"
             << "10|0;20|0;30|0";
@@ -132,6 +135,8 @@ private slots:
             << 32039;
         QTest::newRow("WITH column list of another length")
             << "with t (a, b) as (select 1 from dual) select * from t" << 32038;
+        QTest::newRow("an analytic function over grouping sets")
+            << "select deptno, rank() over (order by sum(sal)) from s.emp group by rollup(deptno)" << 3001;
         QTest::newRow("nested aggregate without GROUP BY") << "select max(count(*)) from s.emp" << 978;
         QTest::newRow("aggregates nested three deep")
             << "select max(min(count(*))) from s.emp group by deptno" << 935;

@@ -1899,6 +1899,24 @@ SqlitePrinter::Member SqlitePrinter::groupingSetsSelect(const SelectNode& node) 
     if (sets.size() > 4096) {
         fail(1000, QStringLiteral("too many grouping sets"));
     }
+    // An analytic function reads the rows of every set together: one GROUP BY per set cannot
+    // give it them.
+    bool analytic = false;
+    const auto lookForWindows = [&](const Expr& root) {
+        if (root) {
+            SyntaxMatch::visit(*root, [&](const ExprNode& expr) {
+                analytic = analytic || (expr.kind == ExprNode::Kind::Call && expr.over);
+                return !analytic;
+            });
+        }
+    };
+    for (const SelectItem& item : node.items) {
+        lookForWindows(item.expr);
+    }
+    lookForWindows(node.having);
+    if (analytic) {
+        unimplemented(QStringLiteral("analytic functions in a query with ROLLUP, CUBE or GROUPING SETS"));
+    }
     GroupingSet all;
     for (const GroupingSet& set : sets) {
         for (const Expr& expr : set) {
@@ -1932,8 +1950,9 @@ SqlitePrinter::Member SqlitePrinter::groupingSetsSelect(const SelectNode& node) 
     }
     resultColumns_ = first;
     groupedSets_ = &node;
-    return {QStringLiteral("SELECT * FROM (") + members.join(QStringLiteral(" UNION ALL ")) +
-                QLatin1Char(')'),
+    // DISTINCT takes out the rows repeated across the sets too.
+    return {(node.distinct ? QStringLiteral("SELECT DISTINCT * FROM (") : QStringLiteral("SELECT * FROM (")) +
+                members.join(QStringLiteral(" UNION ALL ")) + QLatin1Char(')'),
             {}};
 }
 
