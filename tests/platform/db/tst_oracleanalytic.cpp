@@ -114,6 +114,14 @@ private slots:
                "(order by sal) * 3, 6) "
                "from s.emp where deptno = 20 and empno <> 7902 order by sal"
             << "SMITH|1|0;ADAMS|2|1;JONES|3|2;SCOTT|4|3";
+        QTest::newRow("CUME_DIST and PERCENT_RANK in NUMBER's digits")
+            << "select ename from (select ename, cume_dist() over (order by sal) c, percent_rank() over "
+               "(order by "
+               "sal) p from s.emp where deptno = 10) where c = 1/3 or p = 1/2 order by ename"
+            << "CLARK;MILLER";
+        QTest::newRow("PERCENT_RANK of a partition of one row")
+            << "select percent_rank() over (partition by job order by sal) from s.emp where job = 'PRESIDENT'"
+            << "0";
     }
     void analytic() { checkRows(); }
 
@@ -158,6 +166,11 @@ private slots:
         QTest::newRow("RANGE offset over two keys") << "select sum(sal) over (order by sal, empno range "
                                                        "between 1 preceding and current row) from s.emp"
                                                     << 30486;
+        QTest::newRow("IGNORE NULLS")
+            << "select first_value(comm ignore nulls) over (order by empno) from s.emp" << 3001;
+        QTest::newRow("a RANGE offset over dates") << "select count(*) over (order by hiredate range between "
+                                                      "30 preceding and current row) from s.emp"
+                                                   << 3001;
         QTest::newRow("LISTAGG without WITHIN GROUP") << "select listagg(ename, ',') from s.emp" << 2000;
         QTest::newRow("LISTAGG past 4,000 bytes")
             << "select listagg(rpad(ename, 400, 'x'), ',') within group (order by empno) from s.emp" << 1489;

@@ -1621,6 +1621,22 @@ Fragment SqlitePrinter::analytic(const ExprNode& node, const std::vector<Fragmen
         for (const Fragment& arg : args) {
             list << rules_.asNumber(arg).text;
         }
+        // CUME_DIST and PERCENT_RANK are quotients: in NUMBER's digits, as Oracle gives them,
+        // not SQLite's doubles.
+        WindowSpec whole;
+        whole.partition = spec.partition;
+        const QString rows = QStringLiteral("count(*) OVER (") + windowText(whole) + QLatin1Char(')');
+        if (name == QLatin1String("CUME_DIST")) {
+            return Fragment::of(
+                QStringLiteral("r208_div(count(*)%1, %2, %3)").arg(over, rows, numericCharacters()),
+                SqlType::Number);
+        }
+        if (name == QLatin1String("PERCENT_RANK")) {
+            return Fragment::of(
+                QStringLiteral("CASE WHEN %2 = 1 THEN 0 ELSE r208_div(rank()%1 - 1, %2 - 1, %3) END")
+                    .arg(over, rows, numericCharacters()),
+                SqlType::Number);
+        }
         return Fragment::of(name.toLower() + QLatin1Char('(') + list.join(QStringLiteral(", ")) +
                                 QLatin1Char(')') + over,
                             SqlType::Number);
@@ -1696,6 +1712,16 @@ QString SqlitePrinter::windowText(const WindowSpec& spec) {
             }
             return QString();
         };
+        const bool offset = spec.start.kind == FrameBound::Kind::Preceding ||
+                            spec.start.kind == FrameBound::Kind::Following ||
+                            spec.end.kind == FrameBound::Kind::Preceding ||
+                            spec.end.kind == FrameBound::Kind::Following;
+        if (!spec.rows && offset && spec.order.size() == 1) {
+            Fragment key = expression(spec.order.front().expr);
+            if (key.type == SqlType::Date || key.type == SqlType::Text) {
+                unimplemented(QStringLiteral("a RANGE offset over a DATE or text key"));
+            }
+        }
         if (!spec.rows && spec.order.size() != 1 &&
             (spec.start.kind == FrameBound::Kind::Preceding ||
              spec.start.kind == FrameBound::Kind::Following || spec.end.kind == FrameBound::Kind::Preceding ||

@@ -86,6 +86,8 @@ QString SyntaxParser::unsupportedFeature(const Token& token) {
         {QStringLiteral("LATERAL"), QStringLiteral("LATERAL inline views")},
         {QStringLiteral("APPLY"), QStringLiteral("CROSS/OUTER APPLY")},
         {QStringLiteral("MULTISET"), QStringLiteral("MULTISET operators")},
+        {QStringLiteral("IGNORE"), QStringLiteral("IGNORE NULLS")},
+        {QStringLiteral("RESPECT"), QStringLiteral("RESPECT NULLS")},
         {QStringLiteral("RETURNING"), QStringLiteral("RETURNING")},
         {QStringLiteral("SEARCH"), QStringLiteral("SEARCH clause of recursive WITH")},
         {QStringLiteral("CYCLE"), QStringLiteral("CYCLE clause of recursive WITH")},
