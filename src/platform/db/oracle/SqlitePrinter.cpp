@@ -1,6 +1,7 @@
 #include "platform/db/oracle/SqlitePrinter.h"
 
 #include "platform/core/DatabaseError.h"
+#include "platform/db/oracle/GroupingSets.h"
 #include "platform/db/oracle/OracleDate.h"
 #include "platform/db/oracle/SyntaxMatch.h"
 
@@ -1841,87 +1842,10 @@ QString SqlitePrinter::resolveColumn(const QString& table, const QString& name, 
 
 // ---- the rewrites
 
-namespace {
-
-using GroupingSet = std::vector<Expr>;
-
-std::vector<GroupingSet> setsOf(const GroupItem& item);
-
-// The cross product of the sets of a list of elements (GROUP BY a, ROLLUP(b) ...).
-std::vector<GroupingSet> crossed(const std::vector<GroupItem>& items) {
-    std::vector<GroupingSet> result{GroupingSet{}};
-    for (const GroupItem& item : items) {
-        std::vector<GroupingSet> next;
-        for (const GroupingSet& left : result) {
-            for (const GroupingSet& right : setsOf(item)) {
-                GroupingSet joined = left;
-                joined.insert(joined.end(), right.begin(), right.end());
-                next.push_back(std::move(joined));
-            }
-        }
-        result = std::move(next);
-    }
-    return result;
-}
-
-// One element's columns: ROLLUP(a, b) is (a, b), (a), (); CUBE(a, b) every subset; GROUPING
-// SETS the union of its elements' sets; (a, b) one set of both.
-std::vector<GroupingSet> setsOf(const GroupItem& item) {
-    switch (item.kind) {
-    case GroupItem::Kind::Expression:
-        return {GroupingSet{item.expr}};
-    case GroupItem::Kind::Empty:
-        return {GroupingSet{}};
-    case GroupItem::Kind::Composite:
-        return crossed(item.items);
-    case GroupItem::Kind::Rollup: {
-        std::vector<GroupingSet> sets;
-        for (size_t kept = item.items.size() + 1; kept-- > 0;) {
-            sets.push_back(crossed(std::vector<GroupItem>(item.items.begin(),
-                                                          item.items.begin() + static_cast<qsizetype>(kept)))
-                               .front());
-        }
-        return sets;
-    }
-    case GroupItem::Kind::Cube: {
-        std::vector<GroupingSet> sets;
-        const size_t count = item.items.size();
-        if (count > 12) {
-            fail(1000, QStringLiteral("too many elements in CUBE"));
-        }
-        for (size_t mask = (size_t{1} << count); mask-- > 0;) {
-            std::vector<GroupItem> chosen;
-            for (size_t i = 0; i < count; ++i) {
-                if (mask & (size_t{1} << (count - 1 - i))) {
-                    chosen.push_back(item.items[i]);
-                }
-            }
-            sets.push_back(crossed(chosen).front());
-        }
-        return sets;
-    }
-    case GroupItem::Kind::Sets: {
-        std::vector<GroupingSet> sets;
-        for (const GroupItem& element : item.items) {
-            const std::vector<GroupingSet> more = setsOf(element);
-            sets.insert(sets.end(), more.begin(), more.end());
-        }
-        return sets;
-    }
-    }
-    return {};
-}
-
-bool contains(const GroupingSet& set, const ExprNode& expr) {
-    return std::any_of(set.begin(), set.end(), [&](const Expr& e) { return SyntaxMatch::same(*e, expr); });
-}
-
-} // namespace
-
 // ROLLUP, CUBE and GROUPING SETS as one GROUP BY per grouping set joined by UNION ALL: in each,
 // the grouping expressions outside its set are NULL and GROUPING() says which.
 SqlitePrinter::Member SqlitePrinter::groupingSetsSelect(const SelectNode& node) {
-    const std::vector<GroupingSet> sets = crossed(node.groupBy);
+    const std::vector<GroupingSets::Set> sets = GroupingSets::crossed(node.groupBy);
     if (sets.size() > 4096) {
         fail(1000, QStringLiteral("too many grouping sets"));
     }
@@ -1943,21 +1867,21 @@ SqlitePrinter::Member SqlitePrinter::groupingSetsSelect(const SelectNode& node) 
     if (analytic) {
         unimplemented(QStringLiteral("analytic functions in a query with ROLLUP, CUBE or GROUPING SETS"));
     }
-    GroupingSet all;
-    for (const GroupingSet& set : sets) {
+    GroupingSets::Set all;
+    for (const GroupingSets::Set& set : sets) {
         for (const Expr& expr : set) {
-            if (!contains(all, *expr)) {
+            if (!GroupingSets::contains(all, *expr)) {
                 all.push_back(expr);
             }
         }
     }
     QStringList members;
     std::shared_ptr<const ColumnList> first;
-    for (const GroupingSet& set : sets) {
+    for (const GroupingSets::Set& set : sets) {
         Rewrite rewrite;
         rewrite.grouping = all;
         for (const Expr& expr : all) {
-            if (!contains(set, *expr)) {
+            if (!GroupingSets::contains(set, *expr)) {
                 rewrite.nulled.push_back(expr);
             }
         }
