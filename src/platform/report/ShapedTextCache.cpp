@@ -303,6 +303,9 @@ std::shared_ptr<ShapedText> ShapedTextCache::glyphsOf(const Font& font, const QS
         return shaped;
     }
     QTextLayout layout(text, font.font, font.device);
+    // Without its cache a layout drops its glyphs when the line is laid out, and handing out
+    // the glyph runs shapes the whole text a second time.
+    layout.setCacheEnabled(true);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);
