@@ -225,6 +225,7 @@ void ShapedTextCache::setFont(quint16 slot, const QFont& font, QPaintDevice* dev
     target.device = device;
     target.metrics =
         device ? std::make_unique<QFontMetricsF>(font, device) : std::make_unique<QFontMetricsF>(font);
+    target.layout.reset();
     // Texts shaped with the font this slot had before must not be handed out for the new one.
     std::erase_if(recent_, [slot](const auto& item) { return item.first.slot == slot; });
     std::erase_if(older_, [slot](const auto& item) { return item.first.slot == slot; });
@@ -232,6 +233,10 @@ void ShapedTextCache::setFont(quint16 slot, const QFont& font, QPaintDevice* dev
 
 bool ShapedTextCache::hasFont(quint16 slot) const {
     return slot < fonts_.size() && fonts_[slot].metrics;
+}
+
+ShapedTextCache::Font& ShapedTextCache::font(quint16 slot) {
+    return const_cast<Font&>(std::as_const(*this).font(slot));
 }
 
 const ShapedTextCache::Font& ShapedTextCache::font(quint16 slot) const {
@@ -296,29 +301,37 @@ std::shared_ptr<const ShapedText> ShapedTextCache::shape(quint16 slot, const QSt
     return shaped;
 }
 
-std::shared_ptr<ShapedText> ShapedTextCache::glyphsOf(const Font& font, const QString& text) {
+std::shared_ptr<ShapedText> ShapedTextCache::glyphsOf(Font& font, const QString& text) {
     auto shaped = std::make_shared<ShapedText>();
     if (text.isEmpty()) {
         shaped->readsBack = true;
         return shaped;
     }
-    QTextLayout layout(text, font.font, font.device);
-    // Without its cache a layout drops its glyphs when the line is laid out, and handing out
-    // the glyph runs shapes the whole text a second time.
-    layout.setCacheEnabled(true);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
+    if (!font.layout) {
+        font.layout = std::make_unique<QTextLayout>(QString(), font.font, font.device);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        font.layout->setTextOption(option);
+        // Without its cache a layout drops its glyphs when the line is laid out, and handing
+        // out the glyph runs shapes the whole text a second time.
+        font.layout->setCacheEnabled(true);
+    }
+    QTextLayout& layout = *font.layout;
+    layout.setText(text);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     line.setLineWidth(std::numeric_limits<int>::max()); // clamped to the widest a line can be
     line.setPosition({0, 0});
     layout.endLayout();
-    // The same figure as QFontMetricsF::horizontalAdvance, trailing spaces included.
     shaped->advance = line.horizontalAdvance();
     // Glyph positions come relative to the line's top; the runs are drawn from the baseline.
     const QPointF toBaseline(0, -line.ascent());
-    const QList<QGlyphRun> runs = layout.glyphRuns();
+    // The layout's runs are its one line's, those of one font merged: a line of one run is
+    // that run as it stands.
+    QList<QGlyphRun> runs = line.glyphRuns();
+    if (runs.size() > 1) {
+        runs = layout.glyphRuns();
+    }
     shaped->runs.reserve(runs.size());
     QRawFont standIn;
     for (QGlyphRun run : runs) {

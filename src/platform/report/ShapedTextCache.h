@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QString>
+#include <QTextLayout>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -56,13 +57,17 @@ private:
         QFont font;
         QPaintDevice* device = nullptr;
         std::unique_ptr<QFontMetricsF> metrics;
+        // One layout per font, given each text in turn: a layout made for every text costs
+        // its text engine's set-up and tear-down each time.
+        std::unique_ptr<QTextLayout> layout;
     };
 
     const Font& font(quint16 slot) const;
+    Font& font(quint16 slot);
     Entry* find(const Key& key);
     void makeRoom();
     Entry& insert(Key key, Entry entry);
-    static std::shared_ptr<ShapedText> glyphsOf(const Font& font, const QString& text);
+    static std::shared_ptr<ShapedText> glyphsOf(Font& font, const QString& text);
 
     std::size_t capacity_;
     std::vector<Font> fonts_;
