@@ -148,6 +148,11 @@ private slots:
         QTest::newRow("dates in the session's format")
             << "select listagg(hiredate, ' ') within group (order by hiredate) from s.emp where deptno = 10"
             << "09-JUN-81 17-NOV-81 23-JAN-82";
+        QTest::newRow("as an analytic function over a partition")
+            << "select ename, listagg(ename, '; ') within group (order by hiredate, ename) over (partition "
+               "by "
+               "deptno) from s.emp where deptno = 10 order by ename"
+            << "CLARK|CLARK; KING; MILLER;KING|CLARK; KING; MILLER;MILLER|CLARK; KING; MILLER";
         QTest::newRow("only NULLs") << "select listagg(comm, ',') within group (order by comm) from s.emp "
                                        "where deptno = 10"
                                     << "~";
@@ -171,6 +176,9 @@ private slots:
         QTest::newRow("a RANGE offset over dates") << "select count(*) over (order by hiredate range between "
                                                       "30 preceding and current row) from s.emp"
                                                    << 3001;
+        QTest::newRow("LISTAGG OVER with an ORDER BY")
+            << "select listagg(ename, ',') within group (order by ename) over (order by ename) from s.emp"
+            << 30487;
         QTest::newRow("LISTAGG without WITHIN GROUP") << "select listagg(ename, ',') from s.emp" << 2000;
         QTest::newRow("LISTAGG past 4,000 bytes")
             << "select listagg(rpad(ename, 400, 'x'), ',') within group (order by empno) from s.emp" << 1489;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <sqlite3.h>
 #include <vector>
@@ -275,10 +276,11 @@ void noLoop(sqlite3_context* context, int, sqlite3_value** argv) {
 // NULLs go. The values are kept with their keys and sorted once at the end.
 struct ListaggState {
     struct Entry {
+        bool null = false;
         QString value;
         std::vector<Value> keys;
     };
-    std::vector<Entry> entries;
+    std::deque<Entry> entries;
     QString separator;
     QString directions;
 };
@@ -314,15 +316,75 @@ void listaggStep(sqlite3_context* context, int argc, sqlite3_value** argv) {
         (*slot)->separator = textOf(argv[1]);
         (*slot)->directions = textOf(argv[2]);
     }
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        return;
-    }
     ListaggState::Entry entry;
-    entry.value = textOf(argv[0]);
-    for (int i = 3; i < argc; ++i) {
-        entry.keys.push_back(OracleFunctions::fromSqlite(argv[i]));
+    entry.null = sqlite3_value_type(argv[0]) == SQLITE_NULL;
+    if (!entry.null) {
+        entry.value = textOf(argv[0]);
+        for (int i = 3; i < argc; ++i) {
+            entry.keys.push_back(OracleFunctions::fromSqlite(argv[i]));
+        }
     }
     (*slot)->entries.push_back(std::move(entry));
+}
+
+// As an analytic function the rows leave the window in the order they came.
+void listaggInverse(sqlite3_context* context, int, sqlite3_value**) {
+    auto** slot = static_cast<ListaggState**>(sqlite3_aggregate_context(context, 0));
+    if (slot && *slot && !(*slot)->entries.empty()) {
+        (*slot)->entries.pop_front();
+    }
+}
+
+void listaggResult(sqlite3_context* context, const ListaggState& state) {
+    std::vector<const ListaggState::Entry*> entries;
+    for (const ListaggState::Entry& entry : state.entries) {
+        if (!entry.null) {
+            entries.push_back(&entry);
+        }
+    }
+    const QString& directions = state.directions;
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&](const ListaggState::Entry* a, const ListaggState::Entry* b) {
+                         for (size_t k = 0; k < a->keys.size() && k < b->keys.size(); ++k) {
+                             const qsizetype at = static_cast<qsizetype>(2 * k);
+                             const bool descending = directions.mid(at, 1) == QLatin1String("D");
+                             const bool nullsFirst = directions.mid(at + 1, 1) == QLatin1String("F");
+                             const bool nullA = a->keys[k].isNull();
+                             const bool nullB = b->keys[k].isNull();
+                             if (nullA || nullB) {
+                                 if (nullA == nullB) {
+                                     continue;
+                                 }
+                                 return nullA == nullsFirst;
+                             }
+                             const int order = compareKeys(a->keys[k], b->keys[k]);
+                             if (order != 0) {
+                                 return descending ? order > 0 : order < 0;
+                             }
+                         }
+                         return false;
+                     });
+    QString text;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0) {
+            text += state.separator;
+        }
+        text += entries[i]->value;
+        if (tooLong(text)) {
+            sqlite3_result_error(context, "ORA-01489: result of string concatenation is too long", -1);
+            return;
+        }
+    }
+    resultText(context, text);
+}
+
+void listaggValue(sqlite3_context* context) {
+    auto** slot = static_cast<ListaggState**>(sqlite3_aggregate_context(context, 0));
+    if (!slot || !*slot) {
+        sqlite3_result_null(context);
+        return;
+    }
+    listaggResult(context, **slot);
 }
 
 void listaggFinal(sqlite3_context* context) {
@@ -331,42 +393,9 @@ void listaggFinal(sqlite3_context* context) {
         sqlite3_result_null(context);
         return;
     }
-    std::unique_ptr<ListaggState> state(*slot);
+    const std::unique_ptr<ListaggState> state(*slot);
     *slot = nullptr;
-    const QString& directions = state->directions;
-    std::stable_sort(state->entries.begin(), state->entries.end(),
-                     [&](const ListaggState::Entry& a, const ListaggState::Entry& b) {
-                         for (size_t k = 0; k < a.keys.size() && k < b.keys.size(); ++k) {
-                             const qsizetype at = static_cast<qsizetype>(2 * k);
-                             const bool descending = directions.mid(at, 1) == QLatin1String("D");
-                             const bool nullsFirst = directions.mid(at + 1, 1) == QLatin1String("F");
-                             const bool nullA = a.keys[k].isNull();
-                             const bool nullB = b.keys[k].isNull();
-                             if (nullA || nullB) {
-                                 if (nullA == nullB) {
-                                     continue;
-                                 }
-                                 return nullA == nullsFirst;
-                             }
-                             const int order = compareKeys(a.keys[k], b.keys[k]);
-                             if (order != 0) {
-                                 return descending ? order > 0 : order < 0;
-                             }
-                         }
-                         return false;
-                     });
-    QString text;
-    for (size_t i = 0; i < state->entries.size(); ++i) {
-        if (i > 0) {
-            text += state->separator;
-        }
-        text += state->entries[i].value;
-        if (tooLong(text)) {
-            sqlite3_result_error(context, "ORA-01489: result of string concatenation is too long", -1);
-            return;
-        }
-    }
-    resultText(context, text);
+    listaggResult(context, *state);
 }
 
 void toText(sqlite3_context* context, int, sqlite3_value** argv) {
@@ -718,8 +747,9 @@ void OracleFunctions::install(sqlite3* db) {
     }
     sqlite3_create_function_v2(db, "r208_one", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                nullptr, nullptr, &oneStep, &oneFinal, nullptr);
-    sqlite3_create_function_v2(db, "r208_listagg", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                               nullptr, nullptr, &listaggStep, &listaggFinal, nullptr);
+    sqlite3_create_window_function(db, "r208_listagg", -1,
+                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                   &listaggStep, &listaggFinal, &listaggValue, &listaggInverse, nullptr);
     DateFunctions::install(db);
     NumberFunctions::install(db);
 }

@@ -1744,8 +1744,8 @@ Fragment SqlitePrinter::listagg(const ExprNode& node, const std::vector<Fragment
     if (!node.hasWithinGroup) {
         fail(2000, QStringLiteral("missing WITHIN keyword"));
     }
-    if (node.over) {
-        unimplemented(QStringLiteral("LISTAGG as an analytic function"));
+    if (node.over && (!node.over->order.empty() || node.over->framed)) {
+        fail(30487, QStringLiteral("ORDER BY not allowed here (LISTAGG ... OVER takes PARTITION BY only)"));
     }
     if (node.distinct) {
         unimplemented(QStringLiteral("LISTAGG (DISTINCT ...)"));
@@ -1766,8 +1766,11 @@ Fragment SqlitePrinter::listagg(const ExprNode& node, const std::vector<Fragment
     }
     list << quoteString(directions);
     list << keys;
-    aggregateSeen_ = true;
-    return Fragment::of(QStringLiteral("r208_listagg(") + list.join(QStringLiteral(", ")) + QLatin1Char(')'),
+    const QString over =
+        node.over ? QStringLiteral(" OVER (") + windowText(*node.over) + QLatin1Char(')') : QString();
+    aggregateSeen_ = aggregateSeen_ || !node.over;
+    return Fragment::of(QStringLiteral("r208_listagg(") + list.join(QStringLiteral(", ")) + QLatin1Char(')') +
+                            over,
                         SqlType::Text);
 }
 
