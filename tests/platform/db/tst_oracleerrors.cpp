@@ -60,9 +60,10 @@ private slots:
         QTest::newRow("CURRVAL in an insert")
             << "insert into s.dept values (s.seq1.currval, 'X', 'Y')" << 3001 << "CURRVAL";
         QTest::newRow("FOR UPDATE") << "select empno from s.emp for update" << 3001 << "FOR UPDATE";
-        QTest::newRow("FETCH FIRST") << "select empno from s.emp order by empno fetch first 2 rows only"
-                                     << 3001 << "FETCH";
-        QTest::newRow("OFFSET") << "select empno from s.emp order by empno offset 2 rows" << 3001 << "OFFSET";
+        QTest::newRow("FETCH FIRST ... PERCENT")
+            << "select empno from s.emp fetch first 10 percent rows only" << 3001 << "PERCENT";
+        QTest::newRow("FETCH FIRST ... WITH TIES")
+            << "select empno from s.emp order by sal fetch first 1 rows with ties" << 3001 << "WITH TIES";
         QTest::newRow("SAMPLE") << "select empno from s.emp sample (10)" << 3001 << "SAMPLE";
         QTest::newRow("partition name") << "select empno from s.emp partition (p1)" << 3001 << "partition";
         QTest::newRow("KEEP") << "select max(sal) keep (dense_rank first order by hiredate) from s.emp"
@@ -151,6 +152,25 @@ private slots:
             << "14|1";
         QTest::newRow("HAVING without GROUP BY") << "select count(*) from s.emp having count(*) > 1"
                                                  << "14";
+        QTest::newRow("FETCH FIRST after ORDER BY")
+            << "select empno from s.emp order by empno fetch first 2 rows only"
+            << "7369;7499";
+        QTest::newRow("OFFSET and FETCH NEXT")
+            << "select empno from s.emp order by empno offset 1 row fetch next 2 rows only"
+            << "7499;7521";
+        QTest::newRow("OFFSET alone, right after the table") << "select empno from s.emp offset 13 rows"
+                                                             << "7934";
+        QTest::newRow("FETCH FIRST ROW ONLY in a scalar subquery")
+            << "select (select ename from s.emp order by sal desc fetch first 1 row only) from dual"
+            << "KING";
+        QTest::newRow("FETCH counts: a fraction cut off, a negative count none")
+            << "select (select count(*) from (select empno from s.emp fetch first 2.7 rows only)), (select "
+               "count(*) "
+               "from (select empno from s.emp fetch first -1 rows only)) from dual"
+            << "2|0";
+        QTest::newRow("ROWNUM before the sort, FETCH after it")
+            << "select empno from s.emp where rownum <= 5 order by empno desc fetch first 2 rows only"
+            << "7654;7566";
         QTest::newRow("q-quoting") << "select q'[it's]', Q'{a}b}', q'!x!', nq'<y>' from dual"
                                    << "it's|a}b|x|y";
         QTest::newRow("> ALL over a subquery")

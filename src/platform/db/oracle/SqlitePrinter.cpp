@@ -307,12 +307,13 @@ QString SqlitePrinter::query(const QueryNode& node) {
         requireSameTypes(columns, resultColumns_);
     }
     const bool ordered = !node.orderBy.empty() && !node.orderSiblings;
+    const bool limitedRows = node.fetched || node.offset;
     QString text = prefix;
     for (size_t i = 0; i < members.size(); ++i) {
         if (i > 0) {
             text += node.operators[i - 1];
         }
-        QString memberText = limited(members[i], members.size() == 1 && !ordered);
+        QString memberText = limited(members[i], members.size() == 1 && !ordered && !limitedRows);
         if (memberText.startsWith(QLatin1String("WITH ")) && (members.size() > 1 || !prefix.isEmpty())) {
             // A hierarchical member brings its own WITH, which SQLite takes only at the start.
             memberText = QStringLiteral("SELECT * FROM (") + memberText + QLatin1Char(')');
@@ -331,6 +332,21 @@ QString SqlitePrinter::query(const QueryNode& node) {
         text += orderBy(node.orderBy, members.size() > 1 ? nullptr : resultColumns_.get());
     }
     hierarchical_ = nullptr;
+    if (limitedRows) {
+        // A fraction is cut off, a negative count is none, as Oracle counts rows.
+        const auto count = [&](const Expr& expr) {
+            Fragment value = expression(expr);
+            value.close();
+            return QStringLiteral("coalesce(max(0, CAST(%1 AS INTEGER)), 0)")
+                .arg(rules_.converted(value, SqlType::Number).text);
+        };
+        text += QStringLiteral(" LIMIT ") + (node.fetch     ? count(node.fetch)
+                                             : node.fetched ? QStringLiteral("1")
+                                                            : QStringLiteral("-1"));
+        if (node.offset) {
+            text += QStringLiteral(" OFFSET ") + count(node.offset);
+        }
+    }
     if (!node.with.empty()) {
         commonTables_.pop_back();
     }

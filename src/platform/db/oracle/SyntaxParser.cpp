@@ -77,8 +77,6 @@ QString SyntaxParser::unsupportedFeature(const Token& token) {
         {QStringLiteral("MODEL"), QStringLiteral("MODEL")},
         {QStringLiteral("MATCH_RECOGNIZE"), QStringLiteral("MATCH_RECOGNIZE")},
         {QStringLiteral("FOR"), QStringLiteral("FOR UPDATE")},
-        {QStringLiteral("FETCH"), QStringLiteral("FETCH FIRST row limiting")},
-        {QStringLiteral("OFFSET"), QStringLiteral("OFFSET row limiting")},
         {QStringLiteral("SAMPLE"), QStringLiteral("SAMPLE")},
         {QStringLiteral("PARTITION"), QStringLiteral("partition-extended table names")},
         {QStringLiteral("SUBPARTITION"), QStringLiteral("partition-extended table names")},
@@ -258,8 +256,40 @@ Query SyntaxParser::query() {
         expectWord("BY");
         result->orderBy = orderItems();
     }
+    rowLimit(*result);
     leaveNesting();
     return result;
+}
+
+// [OFFSET n ROW|ROWS] [FETCH FIRST|NEXT [n] ROW|ROWS ONLY]
+void SyntaxParser::rowLimit(QueryNode& node) {
+    const auto rows = [&]() {
+        if (!acceptWord("ROWS") && !acceptWord("ROW")) {
+            unexpected(905, QStringLiteral("missing keyword ROWS"));
+        }
+    };
+    if (acceptWord("OFFSET")) {
+        node.offset = additive();
+        rows();
+    }
+    if (!acceptWord("FETCH")) {
+        return;
+    }
+    if (!acceptWord("FIRST") && !acceptWord("NEXT")) {
+        unexpected(905, QStringLiteral("missing keyword FIRST"));
+    }
+    node.fetched = true;
+    if (!peek().isWord("ROW") && !peek().isWord("ROWS")) {
+        node.fetch = additive();
+    }
+    if (peek().isWord("PERCENT")) {
+        unimplemented(QStringLiteral("FETCH FIRST ... PERCENT"));
+    }
+    rows();
+    if (peek().isWord("WITH") && peek(1).isWord("TIES")) {
+        unimplemented(QStringLiteral("FETCH FIRST ... WITH TIES"));
+    }
+    expectWord("ONLY");
 }
 
 std::vector<CommonTable> SyntaxParser::withClause() {
@@ -437,6 +467,14 @@ TableRef SyntaxParser::tableReference() {
         if (peek().isSymbol("@")) {
             unimplemented(QStringLiteral("database links"));
         }
+    }
+    // OFFSET n ROWS and FETCH FIRST ... end the query: neither is the table's alias.
+    const bool rowLimitFollows =
+        (peek().isWord("OFFSET") && !peek(1).isSymbol(",") && !isReserved(peek(1)) &&
+         !peek(1).isSymbol(")") && peek(1).kind != Token::Kind::End && !peek(1).isSymbol(";")) ||
+        (peek().isWord("FETCH") && (peek(1).isWord("FIRST") || peek(1).isWord("NEXT")));
+    if (rowLimitFollows) {
+        return ref;
     }
     ref.aliasAfterAs = acceptWord("AS");
     if (isName(peek()) && !unsupportedFeature(peek()).isEmpty() &&

@@ -62,6 +62,7 @@ private:
     GroupItem groupItem(bool insideSets);
     void hierarchicalClause(SelectNode& select);
     std::vector<OrderItem> orderItems();
+    void rowLimit(QueryNode& node);
 
     Expr expression();
     Expr orLevel();

@@ -192,6 +192,10 @@ struct QueryNode {
     std::vector<QString> operators; // " UNION ", " UNION ALL ", " INTERSECT ", " EXCEPT "
     std::vector<OrderItem> orderBy;
     bool orderSiblings = false;
+    // [OFFSET n ROWS] [FETCH FIRST|NEXT n ROWS ONLY], after the ORDER BY.
+    Expr offset;
+    Expr fetch;
+    bool fetched = false;
 };
 
 } // namespace r208::db::oracle
