@@ -42,12 +42,14 @@ void Page::joinRules() {
             openEnds.emplace(RuleKey{strip.box.left, strip.box.width, strip.color, strip.box.bottom()}, i);
             continue;
         }
-        const std::size_t owner = found->second;
-        openEnds.erase(found);
-        commands_[owner].box.height += strip.box.height;
+        // The strip's entry moves to its new bottom edge in its own node: a page of ruled rows
+        // moves one per rule and row.
+        auto open = openEnds.extract(found);
+        DrawCommand& grown = commands_[open.mapped()];
+        grown.box.height += strip.box.height;
         removed[i] = true;
-        const DrawCommand& grown = commands_[owner];
-        openEnds.emplace(RuleKey{grown.box.left, grown.box.width, grown.color, grown.box.bottom()}, owner);
+        open.key().top = grown.box.bottom();
+        openEnds.insert(std::move(open));
     }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < commands_.size(); ++i) {

@@ -89,8 +89,9 @@ bool PageGenerator::placeSummary(Cursor& cursor) {
 BandInstance PageGenerator::placeWithBreak(Cursor& cursor, BandInstance instance) {
     const Micrometres space = cursor.limit - cursor.y;
     if (instance.height <= space) {
-        place(cursor.page, instance, cursor.y, instance.height);
-        cursor.y += instance.height;
+        const Micrometres height = instance.height;
+        place(cursor.page, std::move(instance), cursor.y, height);
+        cursor.y += height;
         cursor.hasBody = true;
         return {};
     }
@@ -173,20 +174,24 @@ BandInstance PageGenerator::remainderAfter(const BandInstance& instance, Microme
 }
 
 void PageGenerator::place(Page& page, const BandInstance& instance, Micrometres y, Micrometres height) const {
+    place(page, BandInstance(instance), y, height);
+}
+
+void PageGenerator::place(Page& page, BandInstance&& instance, Micrometres y, Micrometres height) const {
     const PageSetup& setup = report_.pageSetup();
     const Micrometres originX = setup.marginLeft;
     const Micrometres originY = setup.marginTop + y;
-    for (const BandItem& item : instance.items) {
+    for (BandItem& item : instance.items) {
         if (item.stretchesWithBand) {
             if (item.top >= height) {
                 continue;
             }
-            DrawCommand command = item.command;
+            DrawCommand command = std::move(item.command);
             command.box.height = height - item.top;
             command.translate(originX, originY);
             page.add(std::move(command));
         } else if (item.bottom <= height || height == instance.height) {
-            DrawCommand command = item.command;
+            DrawCommand command = std::move(item.command);
             command.translate(originX, originY);
             page.add(std::move(command));
         }

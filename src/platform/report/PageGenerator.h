@@ -41,6 +41,8 @@ private:
     // when all of it was placed), or the whole instance when none of it could be placed.
     BandInstance placeWithBreak(Cursor& cursor, BandInstance instance);
     void place(Page& page, const BandInstance& instance, Micrometres y, Micrometres height) const;
+    // The same for an instance placed whole and then done with: its commands move to the page.
+    void place(Page& page, BandInstance&& instance, Micrometres y, Micrometres height) const;
     BandInstance layoutBand(const Band& band, int row) const;
     static Micrometres findBreak(const BandInstance& instance, Micrometres limit);
     static BandInstance remainderAfter(const BandInstance& instance, Micrometres cut);

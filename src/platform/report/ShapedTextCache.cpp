@@ -209,8 +209,13 @@ void placeCharacters(const QString& text, const QTextLine& line, ShapedText& sha
 
 } // namespace
 
+ShapedTextCache::Key::Key(quint16 fontSlot, const QString& keyText)
+    : slot(fontSlot)
+    , text(keyText)
+    , hash(qHash(keyText, fontSlot)) {}
+
 std::size_t ShapedTextCache::KeyHash::operator()(const Key& key) const noexcept {
-    return qHash(key.text, key.slot);
+    return key.hash;
 }
 
 ShapedTextCache::ShapedTextCache(std::size_t capacity)
@@ -266,6 +271,7 @@ void ShapedTextCache::makeRoom() {
     if (recent_.size() >= capacity_) {
         older_ = std::move(recent_);
         recent_.clear();
+        recent_.reserve(capacity_); // fills up again: grown once, not doubled a dozen times
     }
 }
 

@@ -41,10 +41,16 @@ public:
     std::size_t size() const noexcept { return recent_.size() + older_.size(); }
 
 private:
+    // The text's hash is worked out once, for the look-ups in both generations and the
+    // insertion; comparing it first spares reading the texts of other keys in a bucket.
     struct Key {
+        Key(quint16 slot, const QString& text);
         quint16 slot;
         QString text;
-        bool operator==(const Key&) const = default;
+        std::size_t hash;
+        bool operator==(const Key& other) const {
+            return hash == other.hash && slot == other.slot && text == other.text;
+        }
     };
     struct KeyHash {
         std::size_t operator()(const Key& key) const noexcept;
