@@ -93,6 +93,8 @@ private slots:
             << "JONES|1;FORD|2;SMITH|3;SCOTT|2;ADAMS|3";
         QTest::newRow("row generator") << "select level from dual connect by level <= 5"
                                        << "1;2;3;4;5";
+        QTest::newRow("row generator by ROWNUM") << "select rownum, level from dual connect by rownum <= 3"
+                                                 << "1|1;2|2;3|3";
         QTest::newRow("row generator in a view")
             << "select sum(n) from (select level n from dual connect by level <= 10)"
             << "55";

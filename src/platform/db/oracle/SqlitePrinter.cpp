@@ -1376,6 +1376,13 @@ Fragment SqlitePrinter::caseExpression(const ExprNode& node) {
 }
 
 Fragment SqlitePrinter::rownum() {
+    if (hierarchy_ && hierarchy_->dual && hierarchy_->phase == Hierarchy::Phase::Children) {
+        // CONNECT BY ROWNUM <= n over DUAL: the n-th row is the n-th level.
+        ExprNode level;
+        level.kind = ExprNode::Kind::Level;
+        level.text = QStringLiteral("LEVEL");
+        return pseudoColumn(level);
+    }
     if (!inSelectList_) {
         unimplemented(QStringLiteral("ROWNUM outside the select list and \"ROWNUM <= n\" conditions"));
     }
@@ -2189,6 +2196,7 @@ SqlitePrinter::Member SqlitePrinter::hierarchicalSelect(const SelectNode& node) 
     }
     hierarchy.connectBy = node.connectBy;
     hierarchy.noCycle = node.noCycle;
+    hierarchy.dual = !ref.view && ref.name.size() == 1 && ref.name.front().key == QLatin1String("DUAL");
 
     std::vector<Expr> operators;
     for (const SelectItem& item : node.items) {

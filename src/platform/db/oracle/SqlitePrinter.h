@@ -150,6 +150,7 @@ private:
         bool noCycle = false;
         QString cycleFrom;  // the table as "r208_cycle"
         QString cycleRowId; // its rows' ids
+        bool dual = false;  // over DUAL's one row: each level is one more row, ROWNUM is LEVEL
     };
     Hierarchy lastHierarchy_; // the one printed last, for its query's ORDER BY
     const SelectNode* hierarchical_ = nullptr;
