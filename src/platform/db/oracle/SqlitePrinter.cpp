@@ -2,6 +2,7 @@
 
 #include "platform/core/DatabaseError.h"
 #include "platform/db/oracle/GroupingSets.h"
+#include "platform/db/oracle/JoinedHierarchy.h"
 #include "platform/db/oracle/OracleDate.h"
 #include "platform/db/oracle/SyntaxMatch.h"
 
@@ -283,7 +284,21 @@ void SqlitePrinter::printPassThrough(const std::vector<Token>& tokens) {
 
 // ---- queries
 
-QString SqlitePrinter::query(const QueryNode& node) {
+QString SqlitePrinter::query(const QueryNode& queryNode) {
+    // A hierarchical query over a join reads the join as one inline view.
+    const Query viewed =
+        JoinedHierarchy::asView(queryNode, [this](const QString& schema, const QString& table) {
+            if (schema.isEmpty()) {
+                for (auto scope = commonTables_.rbegin(); scope != commonTables_.rend(); ++scope) {
+                    const auto found = scope->constFind(table);
+                    if (found != scope->constEnd()) {
+                        return found.value();
+                    }
+                }
+            }
+            return context_.columns ? context_.columns->find(schema, table) : nullptr;
+        });
+    const QueryNode& node = viewed ? *viewed : queryNode;
     const bool outerInAggregate = inAggregate_;
     inAggregate_ = false;
     const Rewrite* outerRewrite = rewrite_;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/db/oracle/SchemaColumns.h"
+#include "platform/db/oracle/SyntaxTree.h"
+
+#include <QHash>
+#include <functional>
+#include <memory>
+
+namespace r208::db::oracle {
+
+// A hierarchical query over a join, rewritten on the tree as one over an inline view of that
+// join, as Oracle runs it: the join (its conditions of more than one table in WHERE) comes
+// first, then CONNECT BY, then the rest of WHERE. The view names each column "TABLE.COLUMN",
+// and every expression of the query is rewritten to read those.
+class JoinedHierarchy {
+public:
+    // The columns of a FROM table by schema and name (nullptr when not known).
+    using ColumnsOf =
+        std::function<std::shared_ptr<const ColumnList>(const QString& schema, const QString& table)>;
+
+    // The rewritten query, or nullptr when the query is no hierarchical one over a join.
+    static Query asView(const QueryNode& query, const ColumnsOf& columnsOf);
+};
+
+} // namespace r208::db::oracle
