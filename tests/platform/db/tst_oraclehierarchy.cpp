@@ -91,6 +91,16 @@ private slots:
             << "select ename, level from (select * from s.emp where deptno = 20) start with mgr = 7839 "
                "connect by prior empno = mgr order siblings by ename"
             << "JONES|1;FORD|2;SMITH|3;SCOTT|2;ADAMS|3";
+        QTest::newRow("over a join: joined first, filtered after the walk")
+            << "select e.ename, d.dname, level from s.emp e, s.dept d where e.deptno = d.deptno and d.loc = "
+               "'DALLAS' "
+               "start with e.mgr is null connect by prior e.empno = e.mgr order siblings by e.ename"
+            << "JONES|RESEARCH|2;FORD|RESEARCH|3;SMITH|RESEARCH|4;SCOTT|RESEARCH|3;ADAMS|RESEARCH|4";
+        QTest::newRow("over an ANSI join, ordered by LEVEL")
+            << "select ename, dname, level from s.emp e join s.dept d on e.deptno = d.deptno start with mgr "
+               "is null "
+               "connect by prior empno = mgr and level <= 2 order by level, ename"
+            << "KING|ACCOUNTING|1;BLAKE|SALES|2;CLARK|ACCOUNTING|2;JONES|RESEARCH|2";
         QTest::newRow("row generator") << "select level from dual connect by level <= 5"
                                        << "1;2;3;4;5";
         QTest::newRow("row generator by ROWNUM") << "select rownum, level from dual connect by rownum <= 3"
@@ -138,9 +148,13 @@ private slots:
             << "with t (id, parent) as (select 1, 2 from dual union all select 2, 1 from dual) "
                "select id from t start with id = 1 connect by prior id = parent"
             << 1436;
-        QTest::newRow("CONNECT BY over a join")
-            << "select ename from s.emp e, s.dept d where e.deptno = d.deptno connect by prior empno = mgr"
-            << 3001;
+        QTest::newRow("a column two tables of the join have")
+            << "select ename, deptno from s.emp e, s.dept d where e.deptno = d.deptno connect by prior empno "
+               "= mgr"
+            << 918;
+        QTest::newRow("SELECT * over a join") << "select * from s.emp e join s.dept d on e.deptno = d.deptno "
+                                                 "connect by prior empno = mgr"
+                                              << 3001;
     }
     void refusals() {
         QFETCH(QString, statement);
