@@ -285,11 +285,14 @@ void PageRenderer::drawGathered(PageCanvas& canvas, QRgb ink) {
         if (merged.glyphs.isEmpty()) {
             continue;
         }
-        QGlyphRun run;
-        run.setRawFont(merged.font);
-        run.setGlyphIndexes(merged.glyphs);
-        run.setPositions(merged.positions);
-        canvas.drawGlyphRun(QPointF(), run, ink, merged.characters);
+        {
+            QGlyphRun run;
+            run.setRawFont(merged.font);
+            run.setGlyphIndexes(merged.glyphs);
+            run.setPositions(merged.positions);
+            canvas.drawGlyphRun(QPointF(), run, ink, merged.characters);
+        }
+        // The run shared the lists until here: cleared now, they keep their room for the next.
         merged.glyphs.clear();
         merged.positions.clear();
         merged.characters.clear();

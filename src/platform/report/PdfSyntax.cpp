@@ -1,8 +1,21 @@
 #include "platform/report/PdfSyntax.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace r208::report {
+
+namespace {
+
+// Content streams are written a number or a glyph at a time: growing the buffer and copying
+// the bytes in costs less than QByteArray's general insertion.
+void appendRaw(QByteArray& out, const char* bytes, qsizetype count) {
+    const qsizetype at = out.size();
+    out.resize(at + count);
+    std::memcpy(out.data() + at, bytes, static_cast<std::size_t>(count));
+}
+
+} // namespace
 
 void PdfSyntax::appendNumber(QByteArray& out, double value) {
     // Fixed point through an integer: exact for every coordinate a page can have, and far
@@ -35,7 +48,7 @@ void PdfSyntax::appendNumber(QByteArray& out, double value) {
     if (negative && magnitude != 0) {
         *--p = '-';
     }
-    out.append(p, end - p);
+    appendRaw(out, p, end - p);
 }
 
 QByteArray PdfSyntax::number(double value) {
@@ -48,7 +61,7 @@ void PdfSyntax::appendHex16(QByteArray& out, quint32 value) {
     static constexpr char hex[] = "0123456789ABCDEF";
     const char digits[4] = {hex[(value >> 12) & 0xF], hex[(value >> 8) & 0xF], hex[(value >> 4) & 0xF],
                             hex[value & 0xF]};
-    out.append(digits, 4);
+    appendRaw(out, digits, 4);
 }
 
 QByteArray PdfSyntax::textString(const QString& text) {
