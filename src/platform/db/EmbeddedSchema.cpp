@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QUrl>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace r208::db {
@@ -116,6 +117,16 @@ SchemaColumns EmbeddedSchema::columnsOf(sqlite3* db) {
                               sqlite3_column_int(statement, 3) != 0};
             column.blankPadded =
                 declared.startsWith(QLatin1String("CHAR")) || declared.startsWith(QLatin1String("NCHAR"));
+            if (column.blankPadded) {
+                const qsizetype open = declared.indexOf(QLatin1Char('('));
+                const qsizetype close = declared.indexOf(QLatin1Char(')'), open + 1);
+                bool number = false;
+                const int length = open < 0 ? 1
+                                            : declared.mid(open + 1, close - open - 1)
+                                                  .section(QLatin1Char(' '), 0, 0)
+                                                  .toInt(&number);
+                column.charLength = open < 0 || number ? std::clamp(length, 0, 2000) : 0;
+            }
             list.push_back(column);
         }
         if (!table.isEmpty()) {

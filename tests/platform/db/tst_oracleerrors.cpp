@@ -221,6 +221,9 @@ private slots:
                "end) "
                "from s.emp where grade = 'A '"
             << "4|4|4";
+        QTest::newRow("a CHAR(n) value reads back padded to n")
+            << "select grade || '|', length(grade), grade from s.emp where empno = 7369"
+            << "A  ||3|A  ";
         QTest::newRow("a CHAR column in IN is blank-padded")
             << "select count(*) from s.emp where grade in ('A  ', 'B ')"
             << "8";

@@ -23,6 +23,7 @@ struct Fragment {
     // SQLite's own comparisons and sorting would misplace among other numbers.
     bool decimal = false;
     bool blankPadded = false; // a CHAR column, or a CAST to CHAR(n)
+    int charLength = 0;       // a CHAR(n) column: n
     QString columnName;       // Column: its name, upper case
     int slot = -1;            // Bind
     QString literal;          // String: the unquoted text

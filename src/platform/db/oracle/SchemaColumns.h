@@ -16,6 +16,7 @@ struct ColumnInfo {
     bool decimal = false;     // a select-list NUMBER that may come as OracleDecimal's bytes
     QString decimalText = {}; // its SQLite text, when decimal
     bool blankPadded = false; // CHAR(n): compared with trailing blanks ignored
+    int charLength = 0;       // CHAR(n): n, to which a value reads back padded
 };
 
 using ColumnList = std::vector<ColumnInfo>;

@@ -645,6 +645,10 @@ SqlitePrinter::SelectList SqlitePrinter::selectList(const SelectNode& node,
         value.close();
         QString text = value.text;
         QString name = value.shape == Fragment::Shape::Column ? value.columnName : QString();
+        if (!item.hasAlias && value.shape == Fragment::Shape::Column && value.charLength > 0) {
+            text +=
+                QStringLiteral(" AS ") + quoteIdentifier(name); // the padded value keeps its column's name
+        }
         if (item.hasAlias) {
             name = item.alias.key;
             text += QStringLiteral(" AS ") + nameText(item.alias);
@@ -1580,6 +1584,10 @@ Fragment SqlitePrinter::column(const ExprNode& node) {
         }
         column.outerTables.insert(owner);
     }
+    if (column.charLength > 0) {
+        // Oracle keeps a CHAR(n) value blank-padded to n; SQLite keeps it as it was written.
+        column.text = QStringLiteral("r208_rpad(%1, %2)").arg(column.text).arg(column.charLength);
+    }
     return column;
 }
 
@@ -1852,6 +1860,7 @@ QString SqlitePrinter::resolveColumn(const QString& table, const QString& name, 
                 column.notNull = info.notNull;
                 column.decimal = info.decimal;
                 column.blankPadded = info.blankPadded;
+                column.charLength = info.charLength;
                 return true;
             }
         }
