@@ -224,6 +224,8 @@ private slots:
         QTest::newRow("a CHAR(n) value reads back padded to n")
             << "select grade || '|', length(grade), grade from s.emp where empno = 7369"
             << "A  ||3|A  ";
+        QTest::newRow("SELECT * reads CHAR(n) padded too") << "select * from s.emp where empno = 7369"
+                                                           << "7369|SMITH|CLERK|7902|17/12/1980|800|~|20|A  ";
         QTest::newRow("a CHAR column in IN is blank-padded")
             << "select count(*) from s.emp where grade in ('A  ', 'B ')"
             << "8";

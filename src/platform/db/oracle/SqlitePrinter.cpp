@@ -621,7 +621,7 @@ SqlitePrinter::SelectList SqlitePrinter::selectList(const SelectNode& node,
             bool byName = false;
             for (const Source& source : sources) {
                 parts << starText(source);
-                byName = byName || source.starByName;
+                byName = byName || source.starByName || namesStar(source);
                 addColumns(source);
             }
             items << ((keepStarOrder && sources.size() > 1) || byName ? parts.join(QStringLiteral(", "))
@@ -667,7 +667,7 @@ SqlitePrinter::SelectList SqlitePrinter::selectList(const SelectNode& node,
 
 // "t.*", or the columns named one by one where the table has columns of the engine's own.
 QString SqlitePrinter::starText(const Source& source) {
-    if (!source.starByName) {
+    if (!source.starByName && !namesStar(source)) {
         return source.qualifier + QStringLiteral(".*");
     }
     if (!source.columns) {
@@ -676,9 +676,20 @@ QString SqlitePrinter::starText(const Source& source) {
     }
     QStringList names;
     for (const ColumnInfo& column : *source.columns) {
-        names << source.qualifier + QLatin1Char('.') + quoteIdentifier(column.name);
+        const QString name = source.qualifier + QLatin1Char('.') + quoteIdentifier(column.name);
+        names << (column.charLength > 0 ? QStringLiteral("r208_rpad(%1, %2) AS %3")
+                                              .arg(name)
+                                              .arg(column.charLength)
+                                              .arg(quoteIdentifier(column.name))
+                                        : name);
     }
     return names.join(QStringLiteral(", "));
+}
+
+// "*" over a table with CHAR(n) columns names them, to read them padded.
+bool SqlitePrinter::namesStar(const Source& source) {
+    return source.columns && std::any_of(source.columns->begin(), source.columns->end(),
+                                         [](const ColumnInfo& column) { return column.charLength > 0; });
 }
 
 FromItem SqlitePrinter::tableReference(const TableRef& ref) {

@@ -76,6 +76,7 @@ private:
     FromItem fromEntry(const FromEntry& entry);
     FromItem tableReference(const TableRef& ref);
     static QString starText(const Source& source);
+    static bool namesStar(const Source& source);
     std::vector<Condition> whereConditions(const Expr& where, QString& limit);
     Condition conditionOf(Fragment fragment);
     bool isRownumCondition(const ExprNode& node) const;
