@@ -231,6 +231,7 @@ void ShapedTextCache::setFont(quint16 slot, const QFont& font, QPaintDevice* dev
     target.metrics =
         device ? std::make_unique<QFontMetricsF>(font, device) : std::make_unique<QFontMetricsF>(font);
     target.layout.reset();
+    target.checkedFace = QRawFont();
     // Texts shaped with the font this slot had before must not be handed out for the new one.
     std::erase_if(recent_, [slot](const auto& item) { return item.first.slot == slot; });
     std::erase_if(older_, [slot](const auto& item) { return item.first.slot == slot; });
@@ -238,6 +239,19 @@ void ShapedTextCache::setFont(quint16 slot, const QFont& font, QPaintDevice* dev
 
 bool ShapedTextCache::hasFont(quint16 slot) const {
     return slot < fonts_.size() && fonts_[slot].metrics;
+}
+
+bool ShapedTextCache::Font::hasFace(const QRawFont& face) {
+    // Asking a face for a table copies it out: the answer for the face the font's texts
+    // nearly always come in is kept.
+    if (checkedFace.isValid() && face == checkedFace) {
+        return true;
+    }
+    if (!r208::report::hasFace(face)) {
+        return false;
+    }
+    checkedFace = face;
+    return true;
 }
 
 ShapedTextCache::Font& ShapedTextCache::font(quint16 slot) {
@@ -327,11 +341,11 @@ std::shared_ptr<ShapedText> ShapedTextCache::glyphsOf(Font& font, const QString&
     layout.beginLayout();
     QTextLine line = layout.createLine();
     line.setLineWidth(std::numeric_limits<int>::max()); // clamped to the widest a line can be
-    line.setPosition({0, 0});
+    // Glyph positions come relative to the line's top; the runs are drawn from the baseline,
+    // so the line's top goes one ascent above it and the runs come out as they are drawn.
+    line.setPosition({0, -line.ascent()});
     layout.endLayout();
     shaped->advance = line.horizontalAdvance();
-    // Glyph positions come relative to the line's top; the runs are drawn from the baseline.
-    const QPointF toBaseline(0, -line.ascent());
     // The layout's runs are its one line's, those of one font merged: a line of one run is
     // that run as it stands.
     QList<QGlyphRun> runs = line.glyphRuns();
@@ -340,8 +354,8 @@ std::shared_ptr<ShapedText> ShapedTextCache::glyphsOf(Font& font, const QString&
     }
     shaped->runs.reserve(runs.size());
     QRawFont standIn;
-    for (QGlyphRun run : runs) {
-        if (!hasFace(run.rawFont())) {
+    for (QGlyphRun& run : runs) {
+        if (!font.hasFace(run.rawFont())) {
             if (!hasFace(standIn)) {
                 standIn = lineFace(runs, font.font, font.device);
             }
@@ -351,11 +365,6 @@ std::shared_ptr<ShapedText> ShapedTextCache::glyphsOf(Font& font, const QString&
             run.setRawFont(standIn);
             run.setGlyphIndexes(QList<quint32>(run.glyphIndexes().size(), 0));
         }
-        QList<QPointF> positions = run.positions();
-        for (QPointF& position : positions) {
-            position += toBaseline;
-        }
-        run.setPositions(positions);
         shaped->runs.push_back(std::move(run));
     }
     assignCharacters(text, *shaped);

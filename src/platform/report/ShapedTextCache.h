@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QRawFont>
 #include <QString>
 #include <QTextLayout>
 #include <memory>
@@ -66,6 +67,9 @@ private:
         // One layout per font, given each text in turn: a layout made for every text costs
         // its text engine's set-up and tear-down each time.
         std::unique_ptr<QTextLayout> layout;
+        QRawFont checkedFace; // the last face its texts came in that has a face's tables
+
+        bool hasFace(const QRawFont& face);
     };
 
     const Font& font(quint16 slot) const;
