@@ -25,6 +25,9 @@ BandInstance Band::layout(const LayoutContext& context) const {
     if (!visible_) {
         return instance;
     }
+    // Most elements draw one item: room for those at once instead of growing the list
+    // (moving every command again) a few times per printing.
+    instance.items.reserve(elements_.size());
     Micrometres growth = 0;
     for (const auto& element : elements_) {
         if (!element->visible()) {
