@@ -143,6 +143,8 @@ void PageRenderer::drawAsGlyphRuns(PageCanvas& canvas) {
             const QGlyphRun& run = shaped->runs[i];
             if (hasDecoration(run)) {
                 canvas.drawGlyphRun(origin, scaled(run), ink, shaped->characters[i]);
+            } else if (layoutToDevice_ == 1.0) {
+                gather(run, shaped->characters[i], origin); // no copy of a run drawn as it is
             } else {
                 gather(scaled(run), shaped->characters[i], origin);
             }
