@@ -162,7 +162,7 @@ Fragment FunctionCalls::call(const QString& name, const std::vector<Fragment>& a
         QStringLiteral("LAST_VALUE"), QStringLiteral("NTILE"),        QStringLiteral("RATIO_TO_REPORT"),
         QStringLiteral("CUME_DIST"),  QStringLiteral("PERCENT_RANK"), QStringLiteral("NTH_VALUE")};
     if (analyticOnly.contains(name)) {
-        fail(30484, QStringLiteral("missing window specification for this function (%1)").arg(name));
+        fail(30484, QStringLiteral("missing OVER clause for this function (%1)").arg(name));
     }
     if (name == QLatin1String("LISTAGG")) {
         fail(2000, QStringLiteral("missing WITHIN keyword"));

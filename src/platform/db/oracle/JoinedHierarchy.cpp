@@ -75,7 +75,7 @@ public:
             arg = map(arg);
         }
         if (expr->over) {
-            auto over = std::make_shared<WindowSpec>(*expr->over);
+            auto over = std::make_shared<WindowClause>(*expr->over);
             for (Expr& item : over->partition) {
                 item = map(item);
             }

@@ -1654,8 +1654,8 @@ Fragment SqlitePrinter::analytic(const ExprNode& node, const std::vector<Fragmen
     static const QSet<QString> valued = {QStringLiteral("LAG"), QStringLiteral("LEAD"),
                                          QStringLiteral("FIRST_VALUE"), QStringLiteral("LAST_VALUE"),
                                          QStringLiteral("NTH_VALUE")};
-    const WindowSpec& spec = *node.over;
-    if (node.distinct && (!spec.order.empty())) {
+    const WindowClause& clause = *node.over;
+    if (node.distinct && (!clause.order.empty())) {
         fail(30487, QStringLiteral("ORDER BY not allowed here (DISTINCT analytic function)"));
     }
     if (node.distinct) {
@@ -1663,13 +1663,13 @@ Fragment SqlitePrinter::analytic(const ExprNode& node, const std::vector<Fragmen
     }
     const bool orderedOnly =
         ranking.contains(name) || name == QLatin1String("LAG") || name == QLatin1String("LEAD");
-    if (orderedOnly && spec.order.empty()) {
-        fail(30485, QStringLiteral("missing ORDER BY expression in the window specification"));
+    if (orderedOnly && clause.order.empty()) {
+        fail(30485, QStringLiteral("missing ORDER BY expression in the OVER clause"));
     }
-    if (orderedOnly && spec.framed) {
+    if (orderedOnly && clause.framed) {
         fail(30487, QStringLiteral("ORDER BY not allowed here (a window frame for %1)").arg(name));
     }
-    const QString over = QStringLiteral(" OVER (") + windowText(spec) + QLatin1Char(')');
+    const QString over = QStringLiteral(" OVER (") + windowText(clause) + QLatin1Char(')');
     if (ranking.contains(name)) {
         const size_t wanted = name == QLatin1String("NTILE") ? 1 : 0;
         if (args.size() != wanted) {
@@ -1681,8 +1681,8 @@ Fragment SqlitePrinter::analytic(const ExprNode& node, const std::vector<Fragmen
         }
         // CUME_DIST and PERCENT_RANK are quotients: in NUMBER's digits, as Oracle gives them,
         // not SQLite's doubles.
-        WindowSpec whole;
-        whole.partition = spec.partition;
+        WindowClause whole;
+        whole.partition = clause.partition;
         const QString rows = QStringLiteral("count(*) OVER (") + windowText(whole) + QLatin1Char(')');
         if (name == QLatin1String("CUME_DIST")) {
             return Fragment::of(
@@ -1719,7 +1719,7 @@ Fragment SqlitePrinter::analytic(const ExprNode& node, const std::vector<Fragmen
         return result;
     }
     if (name == QLatin1String("RATIO_TO_REPORT")) {
-        if (args.size() != 1 || !spec.order.empty()) {
+        if (args.size() != 1 || !clause.order.empty()) {
             FunctionCalls::wrongArguments(name);
         }
         const QString number = rules_.asNumber(args[0]).text;
@@ -1737,21 +1737,21 @@ Fragment SqlitePrinter::analytic(const ExprNode& node, const std::vector<Fragmen
     unimplemented(QStringLiteral("%1 as an analytic function").arg(name));
 }
 
-QString SqlitePrinter::windowText(const WindowSpec& spec) {
+QString SqlitePrinter::windowText(const WindowClause& clause) {
     QStringList parts;
-    if (!spec.partition.empty()) {
+    if (!clause.partition.empty()) {
         QStringList items;
-        for (const Expr& item : spec.partition) {
+        for (const Expr& item : clause.partition) {
             Fragment fragment = expression(item);
             fragment.close();
             items << fragment.text;
         }
         parts << QStringLiteral("PARTITION BY ") + items.join(QStringLiteral(", "));
     }
-    if (!spec.order.empty()) {
-        parts << orderBy(spec.order, nullptr).mid(1);
+    if (!clause.order.empty()) {
+        parts << orderBy(clause.order, nullptr).mid(1);
     }
-    if (spec.framed) {
+    if (clause.framed) {
         const auto bound = [&](const FrameBound& b) {
             switch (b.kind) {
             case FrameBound::Kind::UnboundedPreceding:
@@ -1770,24 +1770,25 @@ QString SqlitePrinter::windowText(const WindowSpec& spec) {
             }
             return QString();
         };
-        const bool offset = spec.start.kind == FrameBound::Kind::Preceding ||
-                            spec.start.kind == FrameBound::Kind::Following ||
-                            spec.end.kind == FrameBound::Kind::Preceding ||
-                            spec.end.kind == FrameBound::Kind::Following;
-        if (!spec.rows && offset && spec.order.size() == 1) {
-            Fragment key = expression(spec.order.front().expr);
+        const bool offset = clause.start.kind == FrameBound::Kind::Preceding ||
+                            clause.start.kind == FrameBound::Kind::Following ||
+                            clause.end.kind == FrameBound::Kind::Preceding ||
+                            clause.end.kind == FrameBound::Kind::Following;
+        if (!clause.rows && offset && clause.order.size() == 1) {
+            Fragment key = expression(clause.order.front().expr);
             if (key.type == SqlType::Date || key.type == SqlType::Text) {
                 unimplemented(QStringLiteral("a RANGE offset over a DATE or text key"));
             }
         }
-        if (!spec.rows && spec.order.size() != 1 &&
-            (spec.start.kind == FrameBound::Kind::Preceding ||
-             spec.start.kind == FrameBound::Kind::Following || spec.end.kind == FrameBound::Kind::Preceding ||
-             spec.end.kind == FrameBound::Kind::Following)) {
-            fail(30486, QStringLiteral("invalid window aggregation group in the window specification"));
+        if (!clause.rows && clause.order.size() != 1 &&
+            (clause.start.kind == FrameBound::Kind::Preceding ||
+             clause.start.kind == FrameBound::Kind::Following ||
+             clause.end.kind == FrameBound::Kind::Preceding ||
+             clause.end.kind == FrameBound::Kind::Following)) {
+            fail(30486, QStringLiteral("invalid window aggregation group in the OVER clause"));
         }
-        parts << (spec.rows ? QStringLiteral("ROWS BETWEEN ") : QStringLiteral("RANGE BETWEEN ")) +
-                     bound(spec.start) + QStringLiteral(" AND ") + bound(spec.end);
+        parts << (clause.rows ? QStringLiteral("ROWS BETWEEN ") : QStringLiteral("RANGE BETWEEN ")) +
+                     bound(clause.start) + QStringLiteral(" AND ") + bound(clause.end);
     }
     return parts.join(QLatin1Char(' '));
 }

@@ -112,7 +112,7 @@ private:
     Fragment listagg(const ExprNode& node, const std::vector<Fragment>& args);
     Fragment groupingCall(const ExprNode& node);
     Fragment cast(const ExprNode& node);
-    QString windowText(const WindowSpec& spec);
+    QString windowText(const WindowClause& clause);
     std::vector<Fragment> arguments(const ExprNode& node);
     Fragment routineCall(const EmbeddedCatalog::Routine& routine, const std::vector<Fragment>& args);
     QString expandTemplate(const QString& sqlTemplate, const std::vector<Fragment>& args);

@@ -985,37 +985,37 @@ Expr SyntaxParser::callRest(std::shared_ptr<ExprNode> call) {
     }
     if (peek().isWord("OVER") && peek(1).isSymbol("(")) {
         take();
-        call->over = windowSpec();
+        call->over = windowClause();
     }
     return call;
 }
 
-std::shared_ptr<const WindowSpec> SyntaxParser::windowSpec() {
-    auto spec = std::make_shared<WindowSpec>();
+std::shared_ptr<const WindowClause> SyntaxParser::windowClause() {
+    auto clause = std::make_shared<WindowClause>();
     expectSymbol("(");
     if (acceptWord("PARTITION")) {
         expectWord("BY");
-        spec->partition = expressionList();
+        clause->partition = expressionList();
     }
     if (acceptWord("ORDER")) {
         expectWord("BY");
-        spec->order = orderItems();
+        clause->order = orderItems();
         if (peek().isWord("ROWS") || peek().isWord("RANGE")) {
-            spec->framed = true;
-            spec->rows = take().upper == QLatin1String("ROWS");
+            clause->framed = true;
+            clause->rows = take().upper == QLatin1String("ROWS");
             if (acceptWord("BETWEEN")) {
-                spec->between = true;
-                spec->start = frameBound();
+                clause->between = true;
+                clause->start = frameBound();
                 expectWord("AND");
-                spec->end = frameBound();
+                clause->end = frameBound();
             } else {
-                spec->start = frameBound();
-                spec->end.kind = FrameBound::Kind::CurrentRow;
+                clause->start = frameBound();
+                clause->end.kind = FrameBound::Kind::CurrentRow;
             }
         }
     }
     expectSymbol(")");
-    return spec;
+    return clause;
 }
 
 FrameBound SyntaxParser::frameBound() {

@@ -77,7 +77,7 @@ private:
     Expr caseExpression();
     Expr nameOrCall();
     Expr callRest(std::shared_ptr<ExprNode> call);
-    std::shared_ptr<const WindowSpec> windowSpec();
+    std::shared_ptr<const WindowClause> windowClause();
     FrameBound frameBound();
     Expr trimCall();
     Expr extractCall();

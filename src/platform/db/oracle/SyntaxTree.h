@@ -35,7 +35,7 @@ struct FrameBound {
 };
 
 // OVER (PARTITION BY ... ORDER BY ... ROWS | RANGE ...)
-struct WindowSpec {
+struct WindowClause {
     std::vector<Expr> partition;
     std::vector<OrderItem> order;
     bool framed = false;
@@ -97,7 +97,7 @@ struct ExprNode {
     QString typeName;
     int precision = -1;
     int scale = -1;
-    std::shared_ptr<const WindowSpec> over;
+    std::shared_ptr<const WindowClause> over;
     std::vector<OrderItem> withinGroup;
     bool hasWithinGroup = false;
 
