@@ -18,4 +18,14 @@ struct BoundValue {
 
 using BoundValues = std::vector<BoundValue>;
 
+// The value bound to name (letter case ignored); none when the caller bound none.
+inline const BoundValue* findBound(const BoundValues& parameters, const QString& name) {
+    for (const BoundValue& bound : parameters) {
+        if (bound.name.compare(name, Qt::CaseInsensitive) == 0) {
+            return &bound;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace r208::db

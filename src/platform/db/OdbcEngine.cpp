@@ -25,34 +25,6 @@ const SQLWCHAR* wide(const QString& text) {
     return reinterpret_cast<const SQLWCHAR*>(text.utf16());
 }
 
-// The statement with every :name replaced by "?", and the name each "?" stands for.
-struct PositionalStatement {
-    QString text;
-    QStringList names;
-};
-
-PositionalStatement positional(const QString& statement) {
-    PositionalStatement result;
-    qsizetype copied = 0;
-    for (const SqlParameterScanner::Occurrence& occurrence : SqlParameterScanner::occurrences(statement)) {
-        result.text += QStringView(statement).mid(copied, occurrence.position - copied);
-        result.text += QLatin1Char('?');
-        result.names.append(occurrence.name);
-        copied = occurrence.position + occurrence.length;
-    }
-    result.text += QStringView(statement).mid(copied);
-    return result;
-}
-
-const BoundValue* findBound(const BoundValues& parameters, const QString& name) {
-    for (const BoundValue& bound : parameters) {
-        if (bound.name.compare(name, Qt::CaseInsensitive) == 0) {
-            return &bound;
-        }
-    }
-    return nullptr;
-}
-
 ParamType typeOf(const Value& value) {
     switch (value.kind()) {
     case Value::Kind::Integer:
@@ -200,7 +172,7 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     void run(const QString& statement, const BoundValues& parameters) {
-        const PositionalStatement rewritten = positional(statement);
+        const SqlParameterScanner::Positional rewritten = SqlParameterScanner::positional(statement);
         if (!SQL_SUCCEEDED(SQLPrepareW(handle_, const_cast<SQLWCHAR*>(wide(rewritten.text)), SQL_NTS))) {
             fail();
         }

@@ -101,37 +101,9 @@ QVariant bindable(const BoundValue& bound) {
     return null ? QVariant() : bound.value.toVariant();
 }
 
-const BoundValue* findBound(const BoundValues& parameters, const QString& name) {
-    for (const BoundValue& bound : parameters) {
-        if (bound.name.compare(name, Qt::CaseInsensitive) == 0) {
-            return &bound;
-        }
-    }
-    return nullptr;
-}
-
 QVariant valueFor(const BoundValues& parameters, const QString& name) {
     const BoundValue* bound = findBound(parameters, name);
     return bound ? bindable(*bound) : QVariant();
-}
-
-// The statement with every :name replaced by "?", and the name each "?" stands for.
-struct PositionalStatement {
-    QString text;
-    QStringList names;
-};
-
-PositionalStatement positional(const QString& statement) {
-    PositionalStatement result;
-    qsizetype copied = 0;
-    for (const SqlParameterScanner::Occurrence& occurrence : SqlParameterScanner::occurrences(statement)) {
-        result.text += QStringView(statement).mid(copied, occurrence.position - copied);
-        result.text += QLatin1Char('?');
-        result.names.append(occurrence.name);
-        copied = occurrence.position + occurrence.length;
-    }
-    result.text += QStringView(statement).mid(copied);
-    return result;
 }
 
 } // namespace
@@ -257,7 +229,7 @@ void QtSqlEngine::prepareAndRun(QSqlQuery& query, const QString& statement,
     query.setForwardOnly(true);
     query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (positionalOnly_) {
-        const PositionalStatement rewritten = positional(statement);
+        const SqlParameterScanner::Positional rewritten = SqlParameterScanner::positional(statement);
         if (!query.prepare(rewritten.text)) {
             raise(query.lastError());
         }

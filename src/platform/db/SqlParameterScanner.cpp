@@ -74,4 +74,17 @@ std::vector<SqlParameterScanner::Occurrence> SqlParameterScanner::occurrences(co
     return found;
 }
 
+SqlParameterScanner::Positional SqlParameterScanner::positional(const QString& statement) {
+    Positional result;
+    qsizetype copied = 0;
+    for (const Occurrence& occurrence : occurrences(statement)) {
+        result.text += QStringView(statement).mid(copied, occurrence.position - copied);
+        result.text += QLatin1Char('?');
+        result.names.append(occurrence.name);
+        copied = occurrence.position + occurrence.length;
+    }
+    result.text += QStringView(statement).mid(copied);
+    return result;
+}
+
 } // namespace r208::db

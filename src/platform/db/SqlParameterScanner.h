@@ -18,9 +18,17 @@ public:
         QString name;
     };
 
+    // The statement with every :name replaced by "?", and the name each "?" stands for, for the
+    // drivers that bind by position.
+    struct Positional {
+        QString text;
+        QStringList names;
+    };
+
     static QStringList names(const QString& statement);
     // Every occurrence in order, a name used twice listed twice.
     static std::vector<Occurrence> occurrences(const QString& statement);
+    static Positional positional(const QString& statement);
 };
 
 } // namespace r208::db
