@@ -9,11 +9,7 @@
 
 namespace r208::report {
 
-namespace {
-
-constexpr int rangesPerBlock = 100; // the most entries one bfchar block may hold
-
-} // namespace
+namespace {} // namespace
 
 PdfFont::PdfFont(const QRawFont& font, QByteArray resourceName)
     : font_(font)
@@ -146,32 +142,7 @@ QByteArray PdfFont::toUnicodeMap() const {
             mapCharacters(0x10000, 0x2FFFF, characterOf);
         }
     }
-    QByteArray map("/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-                   "/CIDSystemInfo <</Registry (Adobe) /Ordering (UCS) /Supplement 0>> def\n"
-                   "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-                   "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n");
-    auto entry = characterOf.begin();
-    while (entry != characterOf.end()) {
-        const auto left = std::distance(entry, characterOf.end());
-        const auto block = std::min<std::ptrdiff_t>(left, rangesPerBlock);
-        map.append(QByteArray::number(static_cast<qlonglong>(block))).append(" beginbfchar\n");
-        for (std::ptrdiff_t i = 0; i < block; ++i, ++entry) {
-            map.append('<');
-            PdfSyntax::appendHex16(map, entry->first);
-            map.append("> <");
-            const char32_t code = entry->second;
-            if (QChar::requiresSurrogates(code)) {
-                PdfSyntax::appendHex16(map, QChar::highSurrogate(code));
-                PdfSyntax::appendHex16(map, QChar::lowSurrogate(code));
-            } else {
-                PdfSyntax::appendHex16(map, code);
-            }
-            map.append(">\n");
-        }
-        map.append("endbfchar\n");
-    }
-    map.append("endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n");
-    return map;
+    return PdfSyntax::toUnicodeMap(characterOf);
 }
 
 void PdfFont::write(PdfObjectWriter& writer) const {

@@ -1,7 +1,9 @@
 #include "platform/report/PdfSyntax.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace r208::report {
 
@@ -83,6 +85,35 @@ QByteArray PdfSyntax::safeName(const QString& text, const QByteArray& fallback) 
         }
     }
     return name.isEmpty() ? fallback : name;
+}
+
+QByteArray PdfSyntax::toUnicodeMap(const std::map<quint32, char32_t>& characterOf) {
+    constexpr std::ptrdiff_t entriesPerBlock = 100;
+    QByteArray map("/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                   "/CIDSystemInfo <</Registry (Adobe) /Ordering (UCS) /Supplement 0>> def\n"
+                   "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                   "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n");
+    auto entry = characterOf.begin();
+    while (entry != characterOf.end()) {
+        const auto block = std::min<std::ptrdiff_t>(std::distance(entry, characterOf.end()), entriesPerBlock);
+        map.append(QByteArray::number(static_cast<qlonglong>(block))).append(" beginbfchar\n");
+        for (std::ptrdiff_t i = 0; i < block; ++i, ++entry) {
+            map.append('<');
+            appendHex16(map, entry->first);
+            map.append("> <");
+            const char32_t code = entry->second;
+            if (QChar::requiresSurrogates(code)) {
+                appendHex16(map, QChar::highSurrogate(code));
+                appendHex16(map, QChar::lowSurrogate(code));
+            } else {
+                appendHex16(map, code);
+            }
+            map.append(">\n");
+        }
+        map.append("endbfchar\n");
+    }
+    map.append("endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n");
+    return map;
 }
 
 } // namespace r208::report

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <map>
+
 namespace r208::report {
 
 // The few pieces of PDF syntax the PDF writer spells out by hand.
@@ -19,6 +21,9 @@ public:
     static QByteArray safeName(const QString& text, const QByteArray& fallback);
     // Four hex digits of a glyph id or UTF-16 unit.
     static void appendHex16(QByteArray& out, quint32 value);
+    // A ToUnicode CMap program giving each glyph id its character (beyond the first Unicode
+    // plane as a surrogate pair), in bfchar blocks of the most entries a block may hold.
+    static QByteArray toUnicodeMap(const std::map<quint32, char32_t>& characterOf);
 };
 
 } // namespace r208::report

@@ -12,7 +12,6 @@ namespace r208::report {
 
 namespace {
 
-constexpr int entriesPerBlock = 100; // the most entries one bfchar block may hold
 constexpr std::size_t mostGlyphs = 0xFFFF;
 
 } // namespace
@@ -47,30 +46,11 @@ QByteArray PdfTextLayer::widthArray() const {
 }
 
 QByteArray PdfTextLayer::toUnicodeMap() const {
-    QByteArray map("/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-                   "/CIDSystemInfo <</Registry (Adobe) /Ordering (UCS) /Supplement 0>> def\n"
-                   "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-                   "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n");
-    for (std::size_t first = 1; first < characterOf_.size(); first += entriesPerBlock) {
-        const std::size_t last = std::min(first + entriesPerBlock, characterOf_.size());
-        map.append(QByteArray::number(static_cast<qulonglong>(last - first))).append(" beginbfchar\n");
-        for (std::size_t glyph = first; glyph < last; ++glyph) {
-            map.append('<');
-            PdfSyntax::appendHex16(map, static_cast<quint32>(glyph));
-            map.append("> <");
-            const char32_t code = characterOf_[glyph];
-            if (QChar::requiresSurrogates(code)) {
-                PdfSyntax::appendHex16(map, QChar::highSurrogate(code));
-                PdfSyntax::appendHex16(map, QChar::lowSurrogate(code));
-            } else {
-                PdfSyntax::appendHex16(map, code);
-            }
-            map.append(">\n");
-        }
-        map.append("endbfchar\n");
+    std::map<quint32, char32_t> characterOf;
+    for (std::size_t glyph = 1; glyph < characterOf_.size(); ++glyph) {
+        characterOf.emplace(static_cast<quint32>(glyph), characterOf_[glyph]);
     }
-    map.append("endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n");
-    return map;
+    return PdfSyntax::toUnicodeMap(characterOf);
 }
 
 void PdfTextLayer::write(PdfObjectWriter& writer) const {
