@@ -1,5 +1,7 @@
 #include "platform/db/EmbeddedEngine.h"
 
+#include "platform/db/OracleError.h"
+
 #include "platform/core/Abort.h"
 #include "platform/core/DatabaseError.h"
 #include "platform/core/DateTimeValue.h"
@@ -37,10 +39,6 @@ QMutex factoryMutex;
 EmbeddedCatalogFactory& catalogFactory() {
     static EmbeddedCatalogFactory factory;
     return factory;
-}
-
-[[noreturn]] void fail(int code, const QString& message) {
-    throw DatabaseError(QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(message), code);
 }
 
 [[noreturn]] void notOpen() {
@@ -307,7 +305,7 @@ struct EmbeddedEngine::Impl {
             const BoundValue* bound = byName.value(key);
             if (!bound) {
                 sqlite3_finalize(statement);
-                fail(1008, QStringLiteral("not all variables bound (%1)").arg(key));
+                OracleError::raise(1008, QStringLiteral("not all variables bound (%1)").arg(key));
             }
             EmbeddedValues::bind(statement, i, EmbeddedValues::storable(bound->value, bound->type));
         }
@@ -389,7 +387,7 @@ void EmbeddedEngine::open(const ParameterList& parameters) {
             impl.session.setUser(user);
             const auto& check = impl.catalog->logonCheck();
             if (check && !check(impl.session, user, parameters.value(QStringLiteral("Password")))) {
-                fail(1017, QStringLiteral("invalid username/password; logon denied"));
+                OracleError::raise(1017, QStringLiteral("invalid username/password; logon denied"));
             }
         }
     } catch (...) {
@@ -437,7 +435,8 @@ namespace {
 
 void requireAdministrative(EmbeddedEngine::OpenMode mode) {
     if (mode != EmbeddedEngine::OpenMode::Administrative) {
-        fail(1031, QStringLiteral("insufficient privileges: only an administrative connection may do this"));
+        OracleError::raise(
+            1031, QStringLiteral("insufficient privileges: only an administrative connection may do this"));
     }
 }
 

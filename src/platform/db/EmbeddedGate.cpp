@@ -1,5 +1,7 @@
 #include "platform/db/EmbeddedGate.h"
 
+#include "platform/db/OracleError.h"
+
 #include "platform/core/DatabaseError.h"
 
 #include <QRegularExpression>
@@ -8,10 +10,6 @@
 namespace r208::db {
 
 namespace {
-
-[[noreturn]] void fail(int code, const QString& message) {
-    throw DatabaseError(QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(message), code);
-}
 
 // SQLite's other messages by the Oracle error that says the same; what has no counterpart is
 // an internal error, still with an ORA code (a caller tells Oracle's errors by that code).
@@ -89,11 +87,12 @@ void EmbeddedGate::raise(const QString& sqliteMessage) {
     const Denial what = denial_;
     denial_ = Denial::None;
     if (what == Denial::Gate) {
-        fail(942, QStringLiteral("table or view does not exist (%1)").arg(deniedObject_));
+        OracleError::raise(942, QStringLiteral("table or view does not exist (%1)").arg(deniedObject_));
     }
     if (what == Denial::Write) {
-        fail(1031,
-             QStringLiteral("insufficient privileges: this connection is read-only (%1)").arg(sqliteMessage));
+        OracleError::raise(
+            1031,
+            QStringLiteral("insufficient privileges: this connection is read-only (%1)").arg(sqliteMessage));
     }
     static const QRegularExpression oracle(QStringLiteral("^ORA-(\\d{5})"));
     const QRegularExpressionMatch own = oracle.match(sqliteMessage);
@@ -104,23 +103,25 @@ void EmbeddedGate::raise(const QString& sqliteMessage) {
     const QRegularExpressionMatch found = missing.match(sqliteMessage);
     if (found.hasMatch()) {
         if (found.captured(1) == QLatin1String("table")) {
-            fail(942, QStringLiteral("table or view does not exist (%1)").arg(sqliteMessage));
+            OracleError::raise(942, QStringLiteral("table or view does not exist (%1)").arg(sqliteMessage));
         }
-        fail(904, QStringLiteral("\"%1\": invalid identifier (%2)").arg(found.captured(2), sqliteMessage));
+        OracleError::raise(
+            904, QStringLiteral("\"%1\": invalid identifier (%2)").arg(found.captured(2), sqliteMessage));
     }
     if (sqliteMessage.startsWith(QLatin1String("ambiguous column name"))) {
-        fail(918, QStringLiteral("column ambiguously defined (%1)").arg(sqliteMessage));
+        OracleError::raise(918, QStringLiteral("column ambiguously defined (%1)").arg(sqliteMessage));
     }
     if (sqliteMessage.contains(QLatin1String("readonly database"))) {
-        fail(1031,
-             QStringLiteral("insufficient privileges: this connection is read-only (%1)").arg(sqliteMessage));
+        OracleError::raise(
+            1031,
+            QStringLiteral("insufficient privileges: this connection is read-only (%1)").arg(sqliteMessage));
     }
     if (sqliteMessage.contains(QLatin1String("syntax error")) ||
         sqliteMessage.contains(QLatin1String("incomplete input"))) {
-        fail(900, QStringLiteral("invalid SQL statement (%1)").arg(sqliteMessage));
+        OracleError::raise(900, QStringLiteral("invalid SQL statement (%1)").arg(sqliteMessage));
     }
-    fail(oracleCodeFor(sqliteMessage),
-         QStringLiteral("%1 (%2)").arg(oracleTextFor(sqliteMessage), sqliteMessage));
+    OracleError::raise(oracleCodeFor(sqliteMessage),
+                       QStringLiteral("%1 (%2)").arg(oracleTextFor(sqliteMessage), sqliteMessage));
 }
 
 int EmbeddedGate::authorize(void* data, int action, const char* first, const char*, const char* database,

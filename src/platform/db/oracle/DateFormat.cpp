@@ -1,5 +1,7 @@
 #include "platform/db/oracle/DateFormat.h"
 
+#include "platform/db/OracleError.h"
+
 #include "platform/core/DatabaseError.h"
 
 #include <algorithm>
@@ -8,10 +10,6 @@
 namespace r208::db::oracle {
 
 namespace {
-
-[[noreturn]] void fail(int code, const QString& message) {
-    throw DatabaseError(QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(message), code);
-}
 
 enum class Letters { Upper, Capital, Lower };
 
@@ -48,7 +46,7 @@ std::vector<Element> elementsOf(const QString& model) {
         if (c == QLatin1Char('"')) {
             const qsizetype close = model.indexOf(QLatin1Char('"'), i + 1);
             if (close < 0) {
-                fail(1821, QStringLiteral("date format not recognized"));
+                OracleError::raise(1821, QStringLiteral("date format not recognized"));
             }
             elements.push_back({Element::Kind::Literal, {}, model.mid(i + 1, close - i - 1)});
             i = close + 1;
@@ -81,9 +79,10 @@ std::vector<Element> elementsOf(const QString& model) {
         }
         if (!found) {
             if (rest.startsWith(QLatin1String("TH")) || rest.startsWith(QLatin1String("SP"))) {
-                fail(3001, QStringLiteral("unimplemented feature: the TH and SP format suffixes"));
+                OracleError::raise(3001,
+                                   QStringLiteral("unimplemented feature: the TH and SP format suffixes"));
             }
-            fail(1821, QStringLiteral("date format not recognized"));
+            OracleError::raise(1821, QStringLiteral("date format not recognized"));
         }
     }
     return elements;
@@ -233,7 +232,7 @@ QString field(const OracleDate& date, const Element& element, const DateLanguage
     if (code == QLatin1String("J")) {
         return number(date.dayNumber() + julianOf1970, 7, fill);
     }
-    fail(1821, QStringLiteral("date format not recognized"));
+    OracleError::raise(1821, QStringLiteral("date format not recognized"));
 }
 
 // Reads the text under a model the way Oracle does without FX: blanks between fields are
@@ -263,7 +262,7 @@ public:
         skipBlanks();
         const QString wanted = expected.trimmed();
         if (text_.mid(pos_, wanted.size()).compare(wanted, Qt::CaseInsensitive) != 0) {
-            fail(1861, QStringLiteral("literal does not match format string"));
+            OracleError::raise(1861, QStringLiteral("literal does not match format string"));
         }
         pos_ += wanted.size();
     }
@@ -284,7 +283,8 @@ public:
             ++count;
         }
         if (count == 0) {
-            fail(1858, QStringLiteral("a non-numeric character was found where a numeric was expected"));
+            OracleError::raise(
+                1858, QStringLiteral("a non-numeric character was found where a numeric was expected"));
         }
         lastDigits_ = count;
         return negative ? -value : value;
@@ -316,7 +316,7 @@ public:
 
     void requireInput() {
         if (atEnd()) {
-            fail(1840, QStringLiteral("input value not long enough for date format"));
+            OracleError::raise(1840, QStringLiteral("input value not long enough for date format"));
         }
     }
 
@@ -379,55 +379,55 @@ void readField(DateReader& reader, const Element& element, const DateLanguage& l
     } else if (code == QLatin1String("MM")) {
         fields.month = static_cast<int>(reader.numberOf(2));
         if (fields.month < 1 || fields.month > 12) {
-            fail(1843, QStringLiteral("not a valid month"));
+            OracleError::raise(1843, QStringLiteral("not a valid month"));
         }
     } else if (code == QLatin1String("MON") || code == QLatin1String("MONTH")) {
         const int month = reader.nameOf(language.months, language.shortMonths);
         if (month < 0) {
-            fail(1843, QStringLiteral("not a valid month"));
+            OracleError::raise(1843, QStringLiteral("not a valid month"));
         }
         fields.month = month + 1;
     } else if (code == QLatin1String("DD")) {
         fields.day = static_cast<int>(reader.numberOf(2));
         if (fields.day < 1 || fields.day > 31) {
-            fail(1847, QStringLiteral("day of month must be between 1 and last day of month"));
+            OracleError::raise(1847, QStringLiteral("day of month must be between 1 and last day of month"));
         }
     } else if (code == QLatin1String("DDD")) {
         fields.dayOfYear = static_cast<int>(reader.numberOf(3));
     } else if (code == QLatin1String("DY") || code == QLatin1String("DAY")) {
         if (reader.nameOf(language.days, language.shortDays) < 0) {
-            fail(1846, QStringLiteral("not a valid day of the week"));
+            OracleError::raise(1846, QStringLiteral("not a valid day of the week"));
         }
     } else if (code == QLatin1String("D")) {
         const qint64 day = reader.numberOf(1);
         if (day < 1 || day > 7) {
-            fail(1839, QStringLiteral("date not valid for month specified"));
+            OracleError::raise(1839, QStringLiteral("date not valid for month specified"));
         }
     } else if (code == QLatin1String("HH") || code == QLatin1String("HH12")) {
         fields.hour12 = static_cast<int>(reader.numberOf(2));
         fields.usesHour12 = true;
         if (fields.hour12 < 1 || fields.hour12 > 12) {
-            fail(1849, QStringLiteral("hour must be between 1 and 12"));
+            OracleError::raise(1849, QStringLiteral("hour must be between 1 and 12"));
         }
     } else if (code == QLatin1String("HH24")) {
         fields.hour = static_cast<int>(reader.numberOf(2));
         if (fields.hour > 23) {
-            fail(1850, QStringLiteral("hour must be between 0 and 23"));
+            OracleError::raise(1850, QStringLiteral("hour must be between 0 and 23"));
         }
     } else if (code == QLatin1String("MI")) {
         fields.minute = static_cast<int>(reader.numberOf(2));
         if (fields.minute > 59) {
-            fail(1851, QStringLiteral("minutes must be between 0 and 59"));
+            OracleError::raise(1851, QStringLiteral("minutes must be between 0 and 59"));
         }
     } else if (code == QLatin1String("SS")) {
         fields.second = static_cast<int>(reader.numberOf(2));
         if (fields.second > 59) {
-            fail(1852, QStringLiteral("seconds must be between 0 and 59"));
+            OracleError::raise(1852, QStringLiteral("seconds must be between 0 and 59"));
         }
     } else if (code == QLatin1String("SSSSS")) {
         fields.secondsOfDay = static_cast<int>(reader.numberOf(5));
         if (fields.secondsOfDay > 86399) {
-            fail(1853, QStringLiteral("seconds in day must be between 0 and 86399"));
+            OracleError::raise(1853, QStringLiteral("seconds in day must be between 0 and 86399"));
         }
     } else if (code == QLatin1String("AM") || code == QLatin1String("PM") || code == QLatin1String("A.M.") ||
                code == QLatin1String("P.M.")) {
@@ -435,23 +435,23 @@ void readField(DateReader& reader, const Element& element, const DateLanguage& l
         const QStringList dotted{QStringLiteral("A.M."), QStringLiteral("P.M.")};
         const int mark = reader.nameOf(dotted, marks);
         if (mark < 0) {
-            fail(1855, QStringLiteral("AM/A.M. or PM/P.M. required"));
+            OracleError::raise(1855, QStringLiteral("AM/A.M. or PM/P.M. required"));
         }
         fields.pm = mark;
     } else if (code == QLatin1String("J")) {
         fields.julian = reader.numberOf(7);
         if (fields.julian < 1) {
-            fail(1854, QStringLiteral("julian date must be between 1 and 5373484"));
+            OracleError::raise(1854, QStringLiteral("julian date must be between 1 and 5373484"));
         }
     } else {
-        fail(1820, QStringLiteral("format code cannot appear in date input format"));
+        OracleError::raise(1820, QStringLiteral("format code cannot appear in date input format"));
     }
 }
 
 OracleDate assembled(const ParsedFields& fields, const OracleDate& today) {
     const int year = fields.hasYear ? fields.year : today.year;
     if (!OracleDate::inRange(year) || year < 1) {
-        fail(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
+        OracleError::raise(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
     }
     OracleDate date;
     if (fields.julian >= 0) {
@@ -459,7 +459,8 @@ OracleDate assembled(const ParsedFields& fields, const OracleDate& today) {
     } else if (fields.dayOfYear > 0) {
         const int length = OracleDate::daysInMonth(year, 2) == 29 ? 366 : 365;
         if (fields.dayOfYear > length) {
-            fail(1848, QStringLiteral("day of year must be between 1 and 365 (366 for leap year)"));
+            OracleError::raise(1848,
+                               QStringLiteral("day of year must be between 1 and 365 (366 for leap year)"));
         }
         OracleDate first;
         first.year = year;
@@ -469,7 +470,7 @@ OracleDate assembled(const ParsedFields& fields, const OracleDate& today) {
         date.month = fields.month > 0 ? fields.month : today.month;
         date.day = fields.day > 0 ? fields.day : 1;
         if (date.day > OracleDate::daysInMonth(date.year, date.month)) {
-            fail(1839, QStringLiteral("date not valid for month specified"));
+            OracleError::raise(1839, QStringLiteral("date not valid for month specified"));
         }
     }
     if (fields.secondsOfDay >= 0) {
@@ -534,7 +535,7 @@ Unit unitOf(const QString& unit, int& months) {
     if (unit == QLatin1String("MI")) {
         return Unit::Minute;
     }
-    fail(1821, QStringLiteral("date format not recognized"));
+    OracleError::raise(1821, QStringLiteral("date format not recognized"));
 }
 
 // The start of the period of that unit which holds the date.
@@ -663,7 +664,8 @@ OracleDate DateFormat::parse(const QString& text, const QString& model, const Da
     }
     reader.skipBlanks();
     if (!reader.atEnd()) {
-        fail(1830, QStringLiteral("date format picture ends before converting entire input string"));
+        OracleError::raise(1830,
+                           QStringLiteral("date format picture ends before converting entire input string"));
     }
     return assembled(fields, today);
 }
@@ -694,7 +696,8 @@ OracleDate DateFormat::round(const OracleDate& date, const QString& unit) {
         next = OracleDate::fromDayNumber(start.dayNumber() + 1);
         break;
     case Unit::IsoYear:
-        fail(3001, QStringLiteral("unimplemented feature: ROUND to the ISO year in the embedded engine"));
+        OracleError::raise(
+            3001, QStringLiteral("unimplemented feature: ROUND to the ISO year in the embedded engine"));
     case Unit::WeekFromSunday:
     case Unit::WeekFromYear:
     case Unit::IsoWeek:

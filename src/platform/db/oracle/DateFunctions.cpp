@@ -1,5 +1,7 @@
 #include "platform/db/oracle/DateFunctions.h"
 
+#include "platform/db/OracleError.h"
+
 #include "platform/core/DateTimeValue.h"
 #include "platform/db/oracle/DateFormat.h"
 #include "platform/db/oracle/SqliteFunction.h"
@@ -12,10 +14,6 @@ namespace {
 
 using F = SqliteFunction;
 
-[[noreturn]] void fail(int code, const QString& message) {
-    throw DatabaseError(QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(message), code);
-}
-
 OracleDate dateArgument(sqlite3_value* value) {
     OracleDate date;
     if (sqlite3_value_type(value) == SQLITE_TEXT &&
@@ -23,8 +21,8 @@ OracleDate dateArgument(sqlite3_value* value) {
                                 sqlite3_value_bytes(value), date)) {
         return date;
     }
-    fail(932, QStringLiteral("inconsistent datatypes: expected DATE got %1")
-                  .arg(F::isNumber(value) ? QStringLiteral("NUMBER") : QStringLiteral("CHAR")));
+    OracleError::raise(932, QStringLiteral("inconsistent datatypes: expected DATE got %1")
+                                .arg(F::isNumber(value) ? QStringLiteral("NUMBER") : QStringLiteral("CHAR")));
 }
 
 QString optionalText(int argc, sqlite3_value** argv, int index) {
@@ -33,7 +31,7 @@ QString optionalText(int argc, sqlite3_value** argv, int index) {
 
 void resultDate(sqlite3_context* context, const OracleDate& date) {
     if (!OracleDate::inRange(date.year)) {
-        fail(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
+        OracleError::raise(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
     }
     F::resultText(context, date.storageText());
 }
@@ -46,14 +44,14 @@ OracleDate today() {
 
 OracleDate addMonths(const OracleDate& date, qint64 months) {
     if (months < -200000 || months > 200000) {
-        fail(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
+        OracleError::raise(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
     }
     const qint64 total = static_cast<qint64>(date.year) * 12 + (date.month - 1) + months;
     OracleDate result = date;
     result.year = static_cast<int>(total >= 0 ? total / 12 : (total - 11) / 12);
     result.month = static_cast<int>(total - static_cast<qint64>(result.year) * 12) + 1;
     if (result.year < 1 || result.year > 9999) {
-        fail(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
+        OracleError::raise(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
     }
     const int length = OracleDate::daysInMonth(result.year, result.month);
     if (date.isLastDayOfMonth() || result.day > length) {
@@ -195,7 +193,7 @@ void nextDay(sqlite3_context* context, int argc, sqlite3_value** argv) {
             }
         }
         if (wanted < 0) {
-            fail(1846, QStringLiteral("not a valid day of the week"));
+            OracleError::raise(1846, QStringLiteral("not a valid day of the week"));
         }
         int ahead = (wanted - date.dayOfWeek() + 7) % 7;
         if (ahead == 0) {

@@ -1,5 +1,7 @@
 #include "platform/db/oracle/FunctionCalls.h"
 
+#include "platform/db/OracleError.h"
+
 #include "platform/core/DatabaseError.h"
 
 #include <QSet>
@@ -7,10 +9,6 @@
 namespace r208::db::oracle {
 
 namespace {
-
-[[noreturn]] void fail(int code, const QString& message) {
-    throw DatabaseError(QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(message), code);
-}
 
 Fragment made(const QString& text, SqlType type, const std::vector<Fragment>& args) {
     Fragment fragment = Fragment::of(text, type);
@@ -129,7 +127,8 @@ bool isUnbuiltOracleFunction(const QString& name) {
 } // namespace
 
 void FunctionCalls::wrongArguments(const QString& name) {
-    fail(6553, QStringLiteral("PLS-306: wrong number or types of arguments in call to '%1'").arg(name));
+    OracleError::raise(
+        6553, QStringLiteral("PLS-306: wrong number or types of arguments in call to '%1'").arg(name));
 }
 
 Fragment FunctionCalls::call(const QString& name, const std::vector<Fragment>& args) {
@@ -162,15 +161,16 @@ Fragment FunctionCalls::call(const QString& name, const std::vector<Fragment>& a
         QStringLiteral("LAST_VALUE"), QStringLiteral("NTILE"),        QStringLiteral("RATIO_TO_REPORT"),
         QStringLiteral("CUME_DIST"),  QStringLiteral("PERCENT_RANK"), QStringLiteral("NTH_VALUE")};
     if (analyticOnly.contains(name)) {
-        fail(30484, QStringLiteral("missing OVER clause for this function (%1)").arg(name));
+        OracleError::raise(30484, QStringLiteral("missing OVER clause for this function (%1)").arg(name));
     }
     if (name == QLatin1String("LISTAGG")) {
-        fail(2000, QStringLiteral("missing WITHIN keyword"));
+        OracleError::raise(2000, QStringLiteral("missing WITHIN keyword"));
     }
     if (isUnbuiltOracleFunction(name)) {
-        fail(3001, QStringLiteral("unimplemented feature: %1 in the embedded engine").arg(name));
+        OracleError::raise(3001,
+                           QStringLiteral("unimplemented feature: %1 in the embedded engine").arg(name));
     }
-    fail(904, QStringLiteral("\"%1\": invalid identifier").arg(name));
+    OracleError::raise(904, QStringLiteral("\"%1\": invalid identifier").arg(name));
 }
 
 Fragment FunctionCalls::general(const QString& name, const std::vector<Fragment>& args, bool& found) {
@@ -335,8 +335,9 @@ Fragment FunctionCalls::textual(const QString& name, const std::vector<Fragment>
 Fragment FunctionCalls::toChar(const std::vector<Fragment>& args) {
     requireCount(QStringLiteral("TO_CHAR"), args, 1, 3);
     if (args.size() == 3) {
-        fail(3001,
-             QStringLiteral("unimplemented feature: TO_CHAR with NLS parameters in the embedded engine"));
+        OracleError::raise(
+            3001,
+            QStringLiteral("unimplemented feature: TO_CHAR with NLS parameters in the embedded engine"));
     }
     const Fragment& value = args[0];
     const QString model = args.size() > 1 ? rules_.asText(args[1]).text : QStringLiteral("NULL");
@@ -371,8 +372,9 @@ Fragment FunctionCalls::dated(const QString& name, const std::vector<Fragment>& 
     if (name == QLatin1String("TO_DATE")) {
         requireCount(name, args, 1, 3);
         if (args.size() == 3) {
-            fail(3001,
-                 QStringLiteral("unimplemented feature: TO_DATE with NLS parameters in the embedded engine"));
+            OracleError::raise(
+                3001,
+                QStringLiteral("unimplemented feature: TO_DATE with NLS parameters in the embedded engine"));
         }
         const QString model = args.size() > 1 ? rules_.asText(args[1]).text : QStringLiteral("NULL");
         return made(QStringLiteral("r208_to_date(%1, %2, %3, %4)")
@@ -412,8 +414,9 @@ Fragment FunctionCalls::numeric(const QString& name, const std::vector<Fragment>
     if (name == QLatin1String("TO_NUMBER")) {
         requireCount(name, args, 1, 3);
         if (args.size() == 3) {
-            fail(3001, QStringLiteral(
-                           "unimplemented feature: TO_NUMBER with NLS parameters in the embedded engine"));
+            OracleError::raise(
+                3001, QStringLiteral(
+                          "unimplemented feature: TO_NUMBER with NLS parameters in the embedded engine"));
         }
         if (args[0].type == SqlType::Number && args.size() == 1) {
             return made(args[0].text, SqlType::Number, args);
@@ -507,7 +510,7 @@ Fragment FunctionCalls::trim(const Fragment& text, const Fragment* set, int wher
     QString setText = QStringLiteral("' '");
     if (set) {
         if (set->shape == Fragment::Shape::String && set->literal.size() != 1) {
-            fail(30001, QStringLiteral("trim set should have only one character"));
+            OracleError::raise(30001, QStringLiteral("trim set should have only one character"));
         }
         setText = rules_.asText(*set).text;
         args.push_back(*set);
@@ -518,7 +521,7 @@ Fragment FunctionCalls::trim(const Fragment& text, const Fragment* set, int wher
 
 Fragment FunctionCalls::extract(const QString& field, const Fragment& date) {
     if (field != QLatin1String("YEAR") && field != QLatin1String("MONTH") && field != QLatin1String("DAY")) {
-        fail(30076, QStringLiteral("invalid extract field for extract source"));
+        OracleError::raise(30076, QStringLiteral("invalid extract field for extract source"));
     }
     return made(QStringLiteral("r208_extract('%1', %2)").arg(field, rules_.asDate(date).text),
                 SqlType::Number, {date});

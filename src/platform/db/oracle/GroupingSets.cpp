@@ -1,19 +1,13 @@
 #include "platform/db/oracle/GroupingSets.h"
 
+#include "platform/db/OracleError.h"
+
 #include "platform/core/DatabaseError.h"
 #include "platform/db/oracle/SyntaxMatch.h"
 
 #include <algorithm>
 
 namespace r208::db::oracle {
-
-namespace {
-
-[[noreturn]] void fail(int code, const QString& message) {
-    throw DatabaseError(QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(message), code);
-}
-
-} // namespace
 
 // The cross product of the sets of a list of elements (GROUP BY a, ROLLUP(b) ...).
 std::vector<GroupingSets::Set> GroupingSets::crossed(const std::vector<GroupItem>& items) {
@@ -55,7 +49,7 @@ std::vector<GroupingSets::Set> GroupingSets::setsOf(const GroupItem& item) {
         std::vector<Set> sets;
         const size_t count = item.items.size();
         if (count > 12) {
-            fail(1000, QStringLiteral("too many elements in CUBE"));
+            OracleError::raise(1000, QStringLiteral("too many elements in CUBE"));
         }
         for (size_t mask = (size_t{1} << count); mask-- > 0;) {
             std::vector<GroupItem> chosen;

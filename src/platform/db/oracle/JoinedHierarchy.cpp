@@ -1,5 +1,7 @@
 #include "platform/db/oracle/JoinedHierarchy.h"
 
+#include "platform/db/OracleError.h"
+
 #include "platform/core/DatabaseError.h"
 
 #include <QSet>
@@ -8,14 +10,6 @@
 namespace r208::db::oracle {
 
 namespace {
-
-[[noreturn]] void fail(int code, const QString& message) {
-    throw DatabaseError(QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(message), code);
-}
-
-[[noreturn]] void unimplemented(const QString& what) {
-    fail(3001, QStringLiteral("unimplemented feature: %1 in the embedded engine").arg(what));
-}
 
 const QString viewName = QStringLiteral("r208_join");
 
@@ -47,8 +41,8 @@ public:
                                          [&](const ColumnInfo& info) { return info.name == name; });
             if (has) {
                 if (!found.isEmpty()) {
-                    fail(918, QStringLiteral("column ambiguously defined (%1)").arg(name) +
-                                  QStringLiteral(" at position %1").arg(column.position + 1));
+                    OracleError::raise(918, QStringLiteral("column ambiguously defined (%1)").arg(name) +
+                                                QStringLiteral(" at position %1").arg(column.position + 1));
                 }
                 found = candidate.key;
             }
@@ -153,12 +147,13 @@ Query JoinedHierarchy::asView(const QueryNode& query, const ColumnsOf& columnsOf
     std::vector<Table> tables;
     const auto add = [&](const TableRef& ref) {
         if (ref.view) {
-            unimplemented(QStringLiteral("CONNECT BY over a join with an inline view"));
+            OracleError::unimplemented(QStringLiteral("CONNECT BY over a join with an inline view"));
         }
         const QString schema = ref.name.size() > 1 ? ref.name[ref.name.size() - 2].key : QString();
         std::shared_ptr<const ColumnList> columns = columnsOf(schema, ref.name.back().key);
         if (!columns) {
-            unimplemented(QStringLiteral("CONNECT BY over a join of a table whose columns are not known"));
+            OracleError::unimplemented(
+                QStringLiteral("CONNECT BY over a join of a table whose columns are not known"));
         }
         tables.push_back({ref.hasAlias ? ref.alias.key : ref.name.back().key, columns});
     };
@@ -166,7 +161,7 @@ Query JoinedHierarchy::asView(const QueryNode& query, const ColumnsOf& columnsOf
         add(entry.table);
         for (const Join& join : entry.joins) {
             if (join.natural || join.hasUsing) {
-                unimplemented(QStringLiteral("CONNECT BY over a NATURAL or USING join"));
+                OracleError::unimplemented(QStringLiteral("CONNECT BY over a NATURAL or USING join"));
             }
             add(join.table);
         }
@@ -224,7 +219,7 @@ Query JoinedHierarchy::asView(const QueryNode& query, const ColumnsOf& columnsOf
     rewritten->where = conjunction(filters, select.position);
     for (SelectItem& item : rewritten->items) {
         if (item.kind != SelectItem::Kind::Expression) {
-            unimplemented(QStringLiteral("SELECT * of a hierarchical query over a join"));
+            OracleError::unimplemented(QStringLiteral("SELECT * of a hierarchical query over a join"));
         }
         const bool plainColumn = item.expr->kind == ExprNode::Kind::Column;
         const QString name = plainColumn ? item.expr->name.back().key : QString();

@@ -1,5 +1,7 @@
 #include "platform/db/oracle/NumberFunctions.h"
 
+#include "platform/db/OracleError.h"
+
 #include "platform/db/oracle/DateFormat.h"
 #include "platform/db/oracle/OracleNumber.h"
 #include "platform/db/oracle/SqliteFunction.h"
@@ -14,10 +16,6 @@ namespace r208::db::oracle {
 namespace {
 
 using F = SqliteFunction;
-
-[[noreturn]] void fail(int code, const QString& message) {
-    throw DatabaseError(QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(message), code);
-}
 
 OracleNumber::Separators separatorsAt(int argc, sqlite3_value** argv, int index) {
     return OracleNumber::Separators::of(index < argc ? F::text(argv[index]) : QString());
@@ -45,7 +43,7 @@ bool dateOf(sqlite3_value* value, OracleDate& date) {
 
 void resultDate(sqlite3_context* context, const OracleDate& date) {
     if (!OracleDate::inRange(date.year)) {
-        fail(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
+        OracleError::raise(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
     }
     F::resultText(context, date.storageText());
 }
@@ -196,7 +194,7 @@ OracleDecimal signOf(const OracleDecimal& x) {
 // Newton's steps from the double's root double the correct digits each time.
 OracleDecimal squareRoot(const OracleDecimal& x) {
     if (x.isNegative()) {
-        fail(1428, QStringLiteral("argument '%1' is out of range").arg(x.text()));
+        OracleError::raise(1428, QStringLiteral("argument '%1' is out of range").arg(x.text()));
     }
     if (x.isZero()) {
         return x;
@@ -235,7 +233,7 @@ void power(sqlite3_context* context, int argc, sqlite3_value** argv) {
         const OracleDecimal base = decimalArgument(argv[0], separators);
         const OracleDecimal exponent = decimalArgument(argv[1], separators);
         if ((base.isNegative() && !exponent.isInteger()) || (base.isZero() && exponent.isNegative())) {
-            fail(1428, QStringLiteral("argument '%1' is out of range").arg(base.text()));
+            OracleError::raise(1428, QStringLiteral("argument '%1' is out of range").arg(base.text()));
         }
         const auto whole = exponent.isInteger() ? exponent.toInteger() : std::nullopt;
         if (!whole || *whole > 100000 || *whole < -100000) {
@@ -272,7 +270,7 @@ template <bool subtract> void addOrSubtract(sqlite3_context* context, int argc, 
         const bool rightDate = dateOf(argv[1], right);
         if (leftDate && rightDate) {
             if (!subtract) {
-                fail(975, QStringLiteral("date + date not allowed"));
+                OracleError::raise(975, QStringLiteral("date + date not allowed"));
             }
             const qint64 seconds =
                 (left.dayNumber() - right.dayNumber()) * 86400 + left.secondsOfDay() - right.secondsOfDay();
@@ -285,7 +283,7 @@ template <bool subtract> void addOrSubtract(sqlite3_context* context, int argc, 
             return resultDate(context, OracleDate::moved(date, subtract ? -days : days));
         }
         if (rightDate) {
-            fail(932, QStringLiteral("inconsistent datatypes: expected NUMBER got DATE"));
+            OracleError::raise(932, QStringLiteral("inconsistent datatypes: expected NUMBER got DATE"));
         }
         if (isInteger(argv[0]) && isInteger(argv[1])) {
             const qint64 a = sqlite3_value_int64(argv[0]);

@@ -1,5 +1,7 @@
 #include "platform/db/oracle/OracleDecimal.h"
 
+#include "platform/db/OracleError.h"
+
 #include "platform/core/DatabaseError.h"
 
 #include <algorithm>
@@ -11,10 +13,6 @@
 namespace r208::db::oracle {
 
 namespace {
-
-[[noreturn]] void fail(int code, const QString& message) {
-    throw DatabaseError(QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(message), code);
-}
 
 constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -225,7 +223,7 @@ void OracleDecimal::fitToNumber() {
         return;
     }
     if (leadingPower() > highestPower) {
-        fail(1426, QStringLiteral("numeric overflow"));
+        OracleError::raise(1426, QStringLiteral("numeric overflow"));
     }
     if (leadingPower() < lowestPower) {
         *this = OracleDecimal();
@@ -265,7 +263,7 @@ OracleDecimal OracleDecimal::fromParts(bool negative, UInt128 magnitude, int exp
 
 OracleDecimal OracleDecimal::fromDouble(double value) {
     if (!std::isfinite(value)) {
-        fail(1426, QStringLiteral("numeric overflow"));
+        OracleError::raise(1426, QStringLiteral("numeric overflow"));
     }
     if (value == 0) {
         return {};
@@ -448,7 +446,7 @@ OracleDecimal OracleDecimal::multiply(const OracleDecimal& a, const OracleDecima
 
 OracleDecimal OracleDecimal::divide(const OracleDecimal& a, const OracleDecimal& b) {
     if (b.isZero()) {
-        fail(1476, QStringLiteral("divisor is equal to zero"));
+        OracleError::raise(1476, QStringLiteral("divisor is equal to zero"));
     }
     if (a.isZero()) {
         return {};
@@ -463,7 +461,7 @@ OracleDecimal OracleDecimal::divide(const OracleDecimal& a, const OracleDecimal&
 
 OracleDecimal OracleDecimal::wholeQuotient(const OracleDecimal& a, const OracleDecimal& b) {
     if (b.isZero()) {
-        fail(1476, QStringLiteral("divisor is equal to zero"));
+        OracleError::raise(1476, QStringLiteral("divisor is equal to zero"));
     }
     if (a.isZero() || a.leadingPower() < b.leadingPower()) {
         return {};

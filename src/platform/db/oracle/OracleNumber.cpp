@@ -1,5 +1,7 @@
 #include "platform/db/oracle/OracleNumber.h"
 
+#include "platform/db/OracleError.h"
+
 #include "platform/core/DatabaseError.h"
 #include "platform/db/Value.h"
 
@@ -10,16 +12,12 @@ namespace r208::db::oracle {
 
 namespace {
 
-[[noreturn]] void fail(int code, const QString& message) {
-    throw DatabaseError(QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(message), code);
-}
-
 [[noreturn]] void invalidNumber() {
-    fail(1722, QStringLiteral("invalid number"));
+    OracleError::raise(1722, QStringLiteral("invalid number"));
 }
 
 [[noreturn]] void invalidModel() {
-    fail(1481, QStringLiteral("invalid number format model"));
+    OracleError::raise(1481, QStringLiteral("invalid number format model"));
 }
 
 struct Model {
@@ -53,8 +51,8 @@ Model modelOf(const QString& text) {
     }
     for (const char* unsupported : {"EEEE", "X", "V", "B", "L", "C", "U", "RN", "TM", "PR"}) {
         if (rest.contains(QLatin1String(unsupported))) {
-            fail(3001, QStringLiteral("unimplemented feature: the %1 number format element")
-                           .arg(QLatin1String(unsupported)));
+            OracleError::raise(3001, QStringLiteral("unimplemented feature: the %1 number format element")
+                                         .arg(QLatin1String(unsupported)));
         }
     }
     bool afterMark = false;
@@ -141,7 +139,7 @@ OracleDecimal OracleNumber::parse(const QString& text, const Separators& separat
 
 double OracleNumber::withinRange(double number) {
     if (!std::isfinite(number) || std::fabs(number) >= rangeLimit) {
-        fail(1426, QStringLiteral("numeric overflow"));
+        OracleError::raise(1426, QStringLiteral("numeric overflow"));
     }
     return std::fabs(number) < smallestMagnitude ? 0.0 : number;
 }

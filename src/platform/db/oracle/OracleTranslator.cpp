@@ -1,5 +1,7 @@
 #include "platform/db/oracle/OracleTranslator.h"
 
+#include "platform/db/OracleError.h"
+
 #include "platform/core/DatabaseError.h"
 #include "platform/db/oracle/SqlitePrinter.h"
 #include "platform/db/oracle/SyntaxParser.h"
@@ -13,20 +15,12 @@ namespace r208::db::oracle {
 
 namespace {
 
-[[noreturn]] void fail(int code, const QString& message) {
-    throw DatabaseError(QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(message), code);
-}
-
-[[noreturn]] void unimplemented(const QString& what) {
-    fail(3001, QStringLiteral("unimplemented feature: %1 in the embedded engine").arg(what));
-}
-
 // Statements Oracle has and the engine does not run; anything else that is no query, block or
 // SET ROLE goes to SQLite as it is (writes and DDL of administrative connections).
 void refuseUnsupportedStatement(const std::vector<Token>& tokens) {
     for (const Token& token : tokens) {
         if (token.isWord("NEXTVAL") || token.isWord("CURRVAL")) {
-            unimplemented(QStringLiteral("sequences (%1)").arg(token.upper));
+            OracleError::unimplemented(QStringLiteral("sequences (%1)").arg(token.upper));
         }
     }
     const Token& first = tokens.front();
@@ -41,13 +35,13 @@ void refuseUnsupportedStatement(const std::vector<Token>& tokens) {
         {QStringLiteral("PURGE"), QStringLiteral("PURGE")},
     };
     if (first.kind == Token::Kind::Word && verbs.contains(first.upper)) {
-        unimplemented(verbs.value(first.upper));
+        OracleError::unimplemented(verbs.value(first.upper));
     }
     if ((first.isWord("CREATE") || first.isWord("ALTER") || first.isWord("DROP")) &&
         std::any_of(tokens.begin(),
                     tokens.begin() + static_cast<qsizetype>(std::min<size_t>(tokens.size(), 6)),
                     [](const Token& t) { return t.isWord("SEQUENCE"); })) {
-        unimplemented(QStringLiteral("sequences"));
+        OracleError::unimplemented(QStringLiteral("sequences"));
     }
 }
 
@@ -61,7 +55,7 @@ Translation OracleTranslator::translate(const QString& statement, const Embedded
                                         const Context& context) {
     const std::vector<Token> tokens = Tokenizer::tokenize(statement);
     if (tokens.size() <= 1) {
-        fail(900, QStringLiteral("invalid SQL statement (the statement is empty)"));
+        OracleError::raise(900, QStringLiteral("invalid SQL statement (the statement is empty)"));
     }
     refuseUnsupportedStatement(tokens);
     Translation translation;

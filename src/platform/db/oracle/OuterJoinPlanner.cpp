@@ -1,5 +1,7 @@
 #include "platform/db/oracle/OuterJoinPlanner.h"
 
+#include "platform/db/OracleError.h"
+
 #include "platform/core/DatabaseError.h"
 
 #include <QHash>
@@ -9,10 +11,6 @@
 namespace r208::db::oracle {
 
 namespace {
-
-[[noreturn]] void fail(int code, const QString& message) {
-    throw DatabaseError(QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(message), code);
-}
 
 QString whereClause(const QStringList& conditions) {
     return conditions.isEmpty() ? QString()
@@ -46,12 +44,14 @@ QString OuterJoinPlanner::plan(const std::vector<FromItem>& from, const std::vec
         const QString marked = condition.outerTables.first();
         const int table = itemOf(from, marked);
         if (table < 0) {
-            fail(904, QStringLiteral(
-                          "\"%1\": invalid identifier (an outer-joined table must be in this FROM list)")
-                          .arg(marked));
+            OracleError::raise(
+                904,
+                QStringLiteral("\"%1\": invalid identifier (an outer-joined table must be in this FROM list)")
+                    .arg(marked));
         }
         if (from[static_cast<size_t>(table)].hasJoinSyntax) {
-            fail(25156, QStringLiteral("old style outer join (+) cannot be used with ANSI joins"));
+            OracleError::raise(25156,
+                               QStringLiteral("old style outer join (+) cannot be used with ANSI joins"));
         }
         OptionalTable& entry = optional[table];
         entry.on << condition.text;
@@ -71,7 +71,8 @@ QString OuterJoinPlanner::plan(const std::vector<FromItem>& from, const std::vec
     }
     for (auto it = optional.cbegin(); it != optional.cend(); ++it) {
         if (it.value().parents.size() > 1) {
-            fail(1417, QStringLiteral("a table may be outer joined to at most one other table"));
+            OracleError::raise(1417,
+                               QStringLiteral("a table may be outer joined to at most one other table"));
         }
         // Follow the chain of parents; coming back to the start means two tables are each
         // other's optional side.
@@ -83,7 +84,7 @@ QString OuterJoinPlanner::plan(const std::vector<FromItem>& from, const std::vec
             }
             current = *parent.value().parents.constBegin();
             if (current == it.key()) {
-                fail(1416, QStringLiteral("two tables cannot be outer-joined to each other"));
+                OracleError::raise(1416, QStringLiteral("two tables cannot be outer-joined to each other"));
             }
         }
     }
@@ -113,8 +114,9 @@ QString OuterJoinPlanner::plan(const std::vector<FromItem>& from, const std::vec
         }
     }
     if (inner.isEmpty()) {
-        fail(1416,
-             QStringLiteral("two tables cannot be outer-joined to each other (no table is left to join to)"));
+        OracleError::raise(
+            1416,
+            QStringLiteral("two tables cannot be outer-joined to each other (no table is left to join to)"));
     }
     QString text = inner.join(QStringLiteral(", "));
     while (placed.size() < static_cast<int>(from.size())) {
@@ -134,7 +136,7 @@ QString OuterJoinPlanner::plan(const std::vector<FromItem>& from, const std::vec
             progressed = true;
         }
         if (!progressed) {
-            fail(1416, QStringLiteral("two tables cannot be outer-joined to each other"));
+            OracleError::raise(1416, QStringLiteral("two tables cannot be outer-joined to each other"));
         }
     }
     return text + whereClause(where);

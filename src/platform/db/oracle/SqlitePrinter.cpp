@@ -1,5 +1,7 @@
 #include "platform/db/oracle/SqlitePrinter.h"
 
+#include "platform/db/OracleError.h"
+
 #include "platform/core/DatabaseError.h"
 #include "platform/db/oracle/GroupingSets.h"
 #include "platform/db/oracle/JoinedHierarchy.h"
@@ -12,14 +14,6 @@
 namespace r208::db::oracle {
 
 namespace {
-
-[[noreturn]] void fail(int code, const QString& message) {
-    throw DatabaseError(QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(message), code);
-}
-
-[[noreturn]] void unimplemented(const QString& what) {
-    fail(3001, QStringLiteral("unimplemented feature: %1 in the embedded engine").arg(what));
-}
 
 const QString outerNotHere = QStringLiteral("outer join operator (+) is not allowed here");
 const QString outerUnderOrIn = QStringLiteral("outer join operator (+) not allowed in operand of OR or IN");
@@ -188,10 +182,11 @@ void SqlitePrinter::printBlock(const SyntaxParser::BlockCall& call) {
     }
     const EmbeddedCatalog::Routine* routine = catalog_.routine(call.name);
     if (!routine) {
-        fail(6550, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(call.name));
+        OracleError::raise(6550,
+                           QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(call.name));
     }
     if (routine->kind != EmbeddedCatalog::RoutineKind::Procedure) {
-        fail(6550, QStringLiteral("PLS-00221: '%1' is not a procedure").arg(call.name));
+        OracleError::raise(6550, QStringLiteral("PLS-00221: '%1' is not a procedure").arg(call.name));
     }
     if (static_cast<int>(args.size()) != routine->argumentCount) {
         FunctionCalls::wrongArguments(routine->name);
@@ -217,7 +212,8 @@ void SqlitePrinter::printSetRole(const std::vector<Token>& tokens) {
             ++pos;
         }
         if (peek().kind != Token::Kind::End) {
-            fail(933, QStringLiteral("SQL command not properly ended (only one role can be set)"));
+            OracleError::raise(933,
+                               QStringLiteral("SQL command not properly ended (only one role can be set)"));
         }
     };
     if (peek().isWord("NONE")) {
@@ -228,20 +224,20 @@ void SqlitePrinter::printSetRole(const std::vector<Token>& tokens) {
     const Token& role = peek();
     if (role.kind != Token::Kind::QuotedIdentifier &&
         (role.kind != Token::Kind::Word || SyntaxParser::isReserved(role))) {
-        fail(1919, QStringLiteral("role does not exist"));
+        OracleError::raise(1919, QStringLiteral("role does not exist"));
     }
     out_.role = role.kind == Token::Kind::QuotedIdentifier ? role.text : role.upper;
     ++pos;
     if (peek().isWord("IDENTIFIED")) {
         ++pos;
         if (!peek().isWord("BY")) {
-            fail(905, QStringLiteral("missing keyword BY"));
+            OracleError::raise(905, QStringLiteral("missing keyword BY"));
         }
         ++pos;
         const Token& password = peek();
         if (password.kind != Token::Kind::Word && password.kind != Token::Kind::QuotedIdentifier &&
             password.kind != Token::Kind::Number) {
-            fail(988, QStringLiteral("missing or invalid password(s)"));
+            OracleError::raise(988, QStringLiteral("missing or invalid password(s)"));
         }
         out_.password = password.text;
         ++pos;
@@ -312,7 +308,7 @@ QString SqlitePrinter::query(const QueryNode& queryNode) {
     siblingsOrder_ = node.orderSiblings ? &node.orderBy : nullptr;
     if (node.orderSiblings && (node.members.size() != 1 || !node.members.front().select ||
                                !node.members.front().select->connectBy)) {
-        fail(30929, QStringLiteral("ORDER SIBLINGS BY clause not allowed here"));
+        OracleError::raise(30929, QStringLiteral("ORDER SIBLINGS BY clause not allowed here"));
     }
     std::vector<Member> members{member(node.members.front())};
     siblingsOrder_ = outerSiblings;
@@ -379,7 +375,7 @@ QString SqlitePrinter::withClause(const std::vector<CommonTable>& tables) {
     for (const CommonTable& table : tables) {
         const bool selfReferencing = SyntaxMatch::readsTable(*table.query, table.name.key);
         if (selfReferencing && !table.hasColumns) {
-            fail(32039, QStringLiteral("recursive WITH clause must have column alias list"));
+            OracleError::raise(32039, QStringLiteral("recursive WITH clause must have column alias list"));
         }
         recursive = recursive || selfReferencing;
         QString head = nameText(table.name);
@@ -415,8 +411,9 @@ QString SqlitePrinter::withClause(const std::vector<CommonTable>& tables) {
         const QString body = query(*table.query);
         if (table.hasColumns) {
             if (resultColumns_ && resultColumns_->size() != table.columns.size()) {
-                fail(32038, QStringLiteral("number of WITH clause column names does not match number of "
-                                           "elements in select list"));
+                OracleError::raise(
+                    32038, QStringLiteral("number of WITH clause column names does not match number of "
+                                          "elements in select list"));
             }
             auto columns = std::make_shared<ColumnList>();
             for (size_t i = 0; i < table.columns.size(); ++i) {
@@ -442,14 +439,15 @@ void SqlitePrinter::requireSameTypes(const std::shared_ptr<const ColumnList>& fi
         return;
     }
     if (first->size() != other->size()) {
-        fail(1789, QStringLiteral("query block has incorrect number of result columns"));
+        OracleError::raise(1789, QStringLiteral("query block has incorrect number of result columns"));
     }
     for (size_t i = 0; i < first->size(); ++i) {
         const SqlType a = (*first)[i].type;
         const SqlType b = (*other)[i].type;
         const auto known = [](SqlType t) { return t != SqlType::Unknown && t != SqlType::Null; };
         if (known(a) && known(b) && a != b) {
-            fail(1790, QStringLiteral("expression must have same datatype as corresponding expression"));
+            OracleError::raise(
+                1790, QStringLiteral("expression must have same datatype as corresponding expression"));
         }
     }
 }
@@ -499,7 +497,7 @@ QString SqlitePrinter::orderItem(const OrderItem& item, const ColumnList* select
 
 void SqlitePrinter::forbidOuter(const Fragment& fragment) {
     if (!fragment.outerTables.isEmpty()) {
-        fail(30563, outerNotHere);
+        OracleError::raise(30563, outerNotHere);
     }
 }
 
@@ -588,7 +586,7 @@ QString SqlitePrinter::selectBody(const SelectNode& node, const std::vector<Expr
     const SelectList list = selectList(node, scopes_.back(), outerJoined);
     scopes_.pop_back();
     if (!limit.isEmpty() && (node.distinct || node.grouped || aggregateSeen_)) {
-        unimplemented(QStringLiteral("ROWNUM in WHERE with DISTINCT, GROUP BY or aggregates"));
+        OracleError::unimplemented(QStringLiteral("ROWNUM in WHERE with DISTINCT, GROUP BY or aggregates"));
     }
     aggregateSeen_ = outerAggregate;
     columns = list.columns;
@@ -615,7 +613,7 @@ SqlitePrinter::SelectList SqlitePrinter::selectList(const SelectNode& node,
         if (item.kind == SelectItem::Kind::Star) {
             if (std::any_of(sources.begin(), sources.end(), [](const Source& s) { return s.usingJoin; })) {
                 // Oracle lists the USING columns first; SQLite keeps them in place.
-                unimplemented(QStringLiteral("SELECT * over a JOIN ... USING"));
+                OracleError::unimplemented(QStringLiteral("SELECT * over a JOIN ... USING"));
             }
             QStringList parts;
             bool byName = false;
@@ -671,7 +669,7 @@ QString SqlitePrinter::starText(const Source& source) {
         return source.qualifier + QStringLiteral(".*");
     }
     if (!source.columns) {
-        unimplemented(
+        OracleError::unimplemented(
             QStringLiteral("SELECT * of a hierarchical query over a table whose columns are not known"));
     }
     QStringList names;
@@ -806,10 +804,10 @@ Condition SqlitePrinter::conditionOf(Fragment fragment) {
     condition.outerTables = fragment.outerTables;
     if (!fragment.outerTables.isEmpty()) {
         if (fragment.outerProblemCode != 0) {
-            fail(fragment.outerProblemCode, fragment.outerProblem);
+            OracleError::raise(fragment.outerProblemCode, fragment.outerProblem);
         }
         if (!fragment.outerComparison) {
-            fail(30563, outerNotHere);
+            OracleError::raise(30563, outerNotHere);
         }
     }
     return condition;
@@ -851,7 +849,7 @@ bool SqlitePrinter::isRownumCondition(const ExprNode& node) const {
 
 QString SqlitePrinter::rownumLimit(const ExprNode& node, const QString& earlier) {
     if (!earlier.isEmpty()) {
-        unimplemented(QStringLiteral("more than one ROWNUM condition"));
+        OracleError::unimplemented(QStringLiteral("more than one ROWNUM condition"));
     }
     const bool reversed = node.args[0]->kind != ExprNode::Kind::Rownum;
     const ExprNode& value = reversed ? *node.args[0] : *node.args[1];
@@ -969,9 +967,10 @@ Fragment SqlitePrinter::dispatch(const ExprNode& node) {
     case ExprNode::Kind::Prior:
         return priorOperand(node);
     case ExprNode::Kind::ConnectByRoot:
-        fail(1788, QStringLiteral("CONNECT BY clause required in this query block (CONNECT_BY_ROOT)"));
+        OracleError::raise(
+            1788, QStringLiteral("CONNECT BY clause required in this query block (CONNECT_BY_ROOT)"));
     }
-    fail(936, QStringLiteral("missing expression"));
+    OracleError::raise(936, QStringLiteral("missing expression"));
 }
 
 Fragment SqlitePrinter::logical(const ExprNode& node) {
@@ -982,7 +981,7 @@ Fragment SqlitePrinter::logical(const ExprNode& node) {
                     std::any_of(arg->args.begin(), arg->args.end(),
                                 [&](const Expr& conjunct) { return isRownumCondition(*conjunct); }));
         })) {
-        unimplemented(QStringLiteral("ROWNUM under OR"));
+        OracleError::unimplemented(QStringLiteral("ROWNUM under OR"));
     }
     Fragment left = expression(node.args[0]);
     for (size_t i = 1; i < node.args.size(); ++i) {
@@ -1059,7 +1058,7 @@ Fragment SqlitePrinter::quantifiedComparison(const ExprNode& node) {
         const QString inner = query(*node.query);
         if (!resultColumns_ || resultColumns_->size() != 1) {
             if (resultColumns_ && resultColumns_->size() > 1) {
-                fail(913, QStringLiteral("too many values"));
+                OracleError::raise(913, QStringLiteral("too many values"));
             }
         }
         const SqlType type =
@@ -1070,7 +1069,7 @@ Fragment SqlitePrinter::quantifiedComparison(const ExprNode& node) {
             {QStringLiteral("<="), QStringLiteral(">")}, {QStringLiteral(">="), QStringLiteral("<")},
         };
         if (!resultColumns_ || resultColumns_->empty() || resultColumns_->front().name.isEmpty()) {
-            unimplemented(QStringLiteral("ANY/ALL over a subquery whose column has no name"));
+            OracleError::unimplemented(QStringLiteral("ANY/ALL over a subquery whose column has no name"));
         }
         const QString columnName = quoteIdentifier(resultColumns_->front().name);
         // The view shows its one column under a name of its own, so that no name of the left
@@ -1150,7 +1149,8 @@ Fragment SqlitePrinter::inList(const ExprNode& node) {
         QString list = inner;
         if (type != SqlType::Unknown && type != first.type) {
             if (first.name.isEmpty()) {
-                unimplemented(QStringLiteral("IN with a subquery of another type and an unnamed column"));
+                OracleError::unimplemented(
+                    QStringLiteral("IN with a subquery of another type and an unnamed column"));
             }
             Fragment column = Fragment::of(quoteIdentifier(first.name), first.type);
             list = QStringLiteral("SELECT %1 FROM (%2)").arg(rules_.converted(column, type).text, inner);
@@ -1367,7 +1367,8 @@ Fragment SqlitePrinter::caseExpression(const ExprNode& node) {
         // of another type.
         if (value.type != SqlType::Null && value.type != SqlType::Unknown) {
             if (typed && fragment.type != value.type) {
-                fail(932, QStringLiteral("inconsistent datatypes: the results of a CASE differ in type"));
+                OracleError::raise(
+                    932, QStringLiteral("inconsistent datatypes: the results of a CASE differ in type"));
             }
             fragment.type = value.type;
             typed = true;
@@ -1383,13 +1384,14 @@ Fragment SqlitePrinter::caseExpression(const ExprNode& node) {
         if (node.hasSubject) {
             // A simple CASE compares without conversion: its values must be of the subject's type.
             if (known(subject.type) && known(condition.type) && subject.type != condition.type) {
-                fail(932, QStringLiteral("inconsistent datatypes: a simple CASE compares %1 with %2")
-                              .arg(subject.type == SqlType::Number ? QStringLiteral("NUMBER")
-                                   : subject.type == SqlType::Date ? QStringLiteral("DATE")
-                                                                   : QStringLiteral("CHAR"),
-                                   condition.type == SqlType::Number ? QStringLiteral("NUMBER")
-                                   : condition.type == SqlType::Date ? QStringLiteral("DATE")
-                                                                     : QStringLiteral("CHAR")));
+                OracleError::raise(932,
+                                   QStringLiteral("inconsistent datatypes: a simple CASE compares %1 with %2")
+                                       .arg(subject.type == SqlType::Number ? QStringLiteral("NUMBER")
+                                            : subject.type == SqlType::Date ? QStringLiteral("DATE")
+                                                                            : QStringLiteral("CHAR"),
+                                            condition.type == SqlType::Number ? QStringLiteral("NUMBER")
+                                            : condition.type == SqlType::Date ? QStringLiteral("DATE")
+                                                                              : QStringLiteral("CHAR")));
             }
             condition.text = QLatin1Char('(') + rules_.comparison(subject, QStringLiteral("="), condition) +
                              QLatin1Char(')');
@@ -1414,7 +1416,8 @@ Fragment SqlitePrinter::rownum() {
         return pseudoColumn(level);
     }
     if (!inSelectList_) {
-        unimplemented(QStringLiteral("ROWNUM outside the select list and \"ROWNUM <= n\" conditions"));
+        OracleError::unimplemented(
+            QStringLiteral("ROWNUM outside the select list and \"ROWNUM <= n\" conditions"));
     }
     return Fragment::of(QStringLiteral("ROW_NUMBER() OVER ()"), SqlType::Number);
 }
@@ -1422,11 +1425,11 @@ Fragment SqlitePrinter::rownum() {
 // DATE 'YYYY-MM-DD'
 Fragment SqlitePrinter::dateLiteral(const ExprNode& node) {
     if (node.typeName != QLatin1String("DATE")) {
-        unimplemented(node.typeName + QStringLiteral(" literals"));
+        OracleError::unimplemented(node.typeName + QStringLiteral(" literals"));
     }
     OracleDate date;
     if (node.text.size() != 10 || !OracleDate::fromStorage(node.text, date)) {
-        fail(1861, QStringLiteral("literal does not match format string"));
+        OracleError::raise(1861, QStringLiteral("literal does not match format string"));
     }
     return Fragment::of(quoteString(date.storageText()), SqlType::Date);
 }
@@ -1450,7 +1453,7 @@ Fragment SqlitePrinter::cast(const ExprNode& node) {
         const int precision = whole ? 38 : node.precision;
         const int scale = whole ? 0 : node.scale;
         if (node.precision > 38 || node.precision == 0) {
-            fail(1727, QStringLiteral("numeric precision specifier is out of range (1 to 38)"));
+            OracleError::raise(1727, QStringLiteral("numeric precision specifier is out of range (1 to 38)"));
         }
         if (precision < 0 || type == QLatin1String("FLOAT") || type == QLatin1String("REAL") ||
             type == QLatin1String("DOUBLE PRECISION")) {
@@ -1474,11 +1477,11 @@ Fragment SqlitePrinter::cast(const ExprNode& node) {
                          type == QLatin1String("NVARCHAR2");
     if (character || varying) {
         if (varying && node.precision < 0) {
-            fail(906, QStringLiteral("missing left parenthesis (the length of %1)").arg(type));
+            OracleError::raise(906, QStringLiteral("missing left parenthesis (the length of %1)").arg(type));
         }
         const int length = node.precision < 0 ? 1 : node.precision;
         if (length < 1 || length > 4000) {
-            fail(910, QStringLiteral("specified length too long for its datatype"));
+            OracleError::raise(910, QStringLiteral("specified length too long for its datatype"));
         }
         const Fragment text =
             value.type == SqlType::Unknown ? rules_.converted(value, SqlType::Text) : rules_.asText(value);
@@ -1489,7 +1492,7 @@ Fragment SqlitePrinter::cast(const ExprNode& node) {
         result.blankPadded = character;
         return result;
     }
-    unimplemented(QStringLiteral("CAST to %1").arg(type));
+    OracleError::unimplemented(QStringLiteral("CAST to %1").arg(type));
 }
 
 std::vector<Fragment> SqlitePrinter::arguments(const ExprNode& node) {
@@ -1526,7 +1529,8 @@ Fragment SqlitePrinter::routineCall(const EmbeddedCatalog::Routine& routine,
     case EmbeddedCatalog::RoutineKind::Procedure:
         break;
     }
-    fail(6576, QStringLiteral("not a valid function or procedure name: %1 is a procedure").arg(routine.name));
+    OracleError::raise(
+        6576, QStringLiteral("not a valid function or procedure name: %1 is a procedure").arg(routine.name));
 }
 
 QString SqlitePrinter::expandTemplate(const QString& sqlTemplate, const std::vector<Fragment>& args) {
@@ -1590,8 +1594,9 @@ Fragment SqlitePrinter::column(const ExprNode& node) {
     }
     if (node.outerMark) {
         if (owner.isEmpty()) {
-            fail(30563, QStringLiteral("outer join operator (+) needs a column named with its table, or "
-                                       "one that only one table of the FROM list has"));
+            OracleError::raise(
+                30563, QStringLiteral("outer join operator (+) needs a column named with its table, or "
+                                      "one that only one table of the FROM list has"));
         }
         column.outerTables.insert(owner);
     }
@@ -1610,19 +1615,20 @@ Fragment SqlitePrinter::call(const ExprNode& node) {
     const EmbeddedCatalog::Routine* routine = unquoted ? catalog_.routine(dotted) : nullptr;
     if (routine) {
         if (node.star || node.distinct || node.over || node.hasWithinGroup) {
-            fail(936, QStringLiteral("missing expression"));
+            OracleError::raise(936, QStringLiteral("missing expression"));
         }
         return routineCall(*routine, arguments(node));
     }
     if (node.name.size() > 1) {
-        fail(904, QStringLiteral("\"%1\": invalid identifier").arg(dotted));
+        OracleError::raise(904, QStringLiteral("\"%1\": invalid identifier").arg(dotted));
     }
     if (dotted == QLatin1String("GROUPING") || dotted == QLatin1String("GROUPING_ID")) {
         return groupingCall(node);
     }
     const bool aggregate = isAggregateName(dotted) && !node.over;
     if (aggregate && inAggregate_) {
-        unimplemented(QStringLiteral("nested aggregate functions (%1 inside an aggregate)").arg(dotted));
+        OracleError::unimplemented(
+            QStringLiteral("nested aggregate functions (%1 inside an aggregate)").arg(dotted));
     }
     const bool outerInAggregate = inAggregate_;
     inAggregate_ = inAggregate_ || aggregate;
@@ -1632,7 +1638,7 @@ Fragment SqlitePrinter::call(const ExprNode& node) {
         return listagg(node, args);
     }
     if (node.hasWithinGroup) {
-        unimplemented(QStringLiteral("%1 ... WITHIN GROUP").arg(dotted));
+        OracleError::unimplemented(QStringLiteral("%1 ... WITHIN GROUP").arg(dotted));
     }
     if (node.over) {
         return analytic(node, args);
@@ -1656,18 +1662,19 @@ Fragment SqlitePrinter::analytic(const ExprNode& node, const std::vector<Fragmen
                                          QStringLiteral("NTH_VALUE")};
     const WindowClause& clause = *node.over;
     if (node.distinct && (!clause.order.empty())) {
-        fail(30487, QStringLiteral("ORDER BY not allowed here (DISTINCT analytic function)"));
+        OracleError::raise(30487, QStringLiteral("ORDER BY not allowed here (DISTINCT analytic function)"));
     }
     if (node.distinct) {
-        unimplemented(QStringLiteral("DISTINCT in an analytic function"));
+        OracleError::unimplemented(QStringLiteral("DISTINCT in an analytic function"));
     }
     const bool orderedOnly =
         ranking.contains(name) || name == QLatin1String("LAG") || name == QLatin1String("LEAD");
     if (orderedOnly && clause.order.empty()) {
-        fail(30485, QStringLiteral("missing ORDER BY expression in the OVER clause"));
+        OracleError::raise(30485, QStringLiteral("missing ORDER BY expression in the OVER clause"));
     }
     if (orderedOnly && clause.framed) {
-        fail(30487, QStringLiteral("ORDER BY not allowed here (a window frame for %1)").arg(name));
+        OracleError::raise(30487,
+                           QStringLiteral("ORDER BY not allowed here (a window frame for %1)").arg(name));
     }
     const QString over = QStringLiteral(" OVER (") + windowText(clause) + QLatin1Char(')');
     if (ranking.contains(name)) {
@@ -1734,7 +1741,7 @@ Fragment SqlitePrinter::analytic(const ExprNode& node, const std::vector<Fragmen
         aggregate.shape = Fragment::Shape::Other;
         return aggregate;
     }
-    unimplemented(QStringLiteral("%1 as an analytic function").arg(name));
+    OracleError::unimplemented(QStringLiteral("%1 as an analytic function").arg(name));
 }
 
 QString SqlitePrinter::windowText(const WindowClause& clause) {
@@ -1777,7 +1784,7 @@ QString SqlitePrinter::windowText(const WindowClause& clause) {
         if (!clause.rows && offset && clause.order.size() == 1) {
             Fragment key = expression(clause.order.front().expr);
             if (key.type == SqlType::Date || key.type == SqlType::Text) {
-                unimplemented(QStringLiteral("a RANGE offset over a DATE or text key"));
+                OracleError::unimplemented(QStringLiteral("a RANGE offset over a DATE or text key"));
             }
         }
         if (!clause.rows && clause.order.size() != 1 &&
@@ -1785,7 +1792,7 @@ QString SqlitePrinter::windowText(const WindowClause& clause) {
              clause.start.kind == FrameBound::Kind::Following ||
              clause.end.kind == FrameBound::Kind::Preceding ||
              clause.end.kind == FrameBound::Kind::Following)) {
-            fail(30486, QStringLiteral("invalid window aggregation group in the OVER clause"));
+            OracleError::raise(30486, QStringLiteral("invalid window aggregation group in the OVER clause"));
         }
         parts << (clause.rows ? QStringLiteral("ROWS BETWEEN ") : QStringLiteral("RANGE BETWEEN ")) +
                      bound(clause.start) + QStringLiteral(" AND ") + bound(clause.end);
@@ -1800,13 +1807,14 @@ Fragment SqlitePrinter::listagg(const ExprNode& node, const std::vector<Fragment
         FunctionCalls::wrongArguments(QStringLiteral("LISTAGG"));
     }
     if (!node.hasWithinGroup) {
-        fail(2000, QStringLiteral("missing WITHIN keyword"));
+        OracleError::raise(2000, QStringLiteral("missing WITHIN keyword"));
     }
     if (node.over && (!node.over->order.empty() || node.over->framed)) {
-        fail(30487, QStringLiteral("ORDER BY not allowed here (LISTAGG ... OVER takes PARTITION BY only)"));
+        OracleError::raise(
+            30487, QStringLiteral("ORDER BY not allowed here (LISTAGG ... OVER takes PARTITION BY only)"));
     }
     if (node.distinct) {
-        unimplemented(QStringLiteral("LISTAGG (DISTINCT ...)"));
+        OracleError::unimplemented(QStringLiteral("LISTAGG (DISTINCT ...)"));
     }
     QStringList list{rules_.asText(args[0]).text,
                      args.size() > 1 ? rules_.asText(args[1]).text : QStringLiteral("NULL")};
@@ -1846,8 +1854,8 @@ Fragment SqlitePrinter::groupingCall(const ExprNode& node) {
                       : std::any_of(rewrite_->grouping.begin(), rewrite_->grouping.end(),
                                     [&](const Expr& grouped) { return SyntaxMatch::same(*arg, *grouped); });
         if (rewrite_ && !listed) {
-            fail(979,
-                 QStringLiteral("not a GROUP BY expression (the argument of %1)").arg(node.dottedName()));
+            OracleError::raise(
+                979, QStringLiteral("not a GROUP BY expression (the argument of %1)").arg(node.dottedName()));
         }
         const bool left =
             rewrite_ && std::any_of(rewrite_->nulled.begin(), rewrite_->nulled.end(),
@@ -1909,7 +1917,7 @@ QString SqlitePrinter::resolveColumn(const QString& table, const QString& name, 
 SqlitePrinter::Member SqlitePrinter::groupingSetsSelect(const SelectNode& node) {
     const std::vector<GroupingSets::Set> sets = GroupingSets::crossed(node.groupBy);
     if (sets.size() > 4096) {
-        fail(1000, QStringLiteral("too many grouping sets"));
+        OracleError::raise(1000, QStringLiteral("too many grouping sets"));
     }
     // An analytic function reads the rows of every set together: one GROUP BY per set cannot
     // give it them.
@@ -1927,7 +1935,8 @@ SqlitePrinter::Member SqlitePrinter::groupingSetsSelect(const SelectNode& node) 
     }
     lookForWindows(node.having);
     if (analytic) {
-        unimplemented(QStringLiteral("analytic functions in a query with ROLLUP, CUBE or GROUPING SETS"));
+        OracleError::unimplemented(
+            QStringLiteral("analytic functions in a query with ROLLUP, CUBE or GROUPING SETS"));
     }
     GroupingSets::Set all;
     for (const GroupingSets::Set& set : sets) {
@@ -1954,7 +1963,7 @@ SqlitePrinter::Member SqlitePrinter::groupingSetsSelect(const SelectNode& node) 
         members << selectBody(node, &set, limit, columns);
         rewrite_ = outer;
         if (!limit.isEmpty()) {
-            unimplemented(QStringLiteral("ROWNUM in WHERE with GROUP BY"));
+            OracleError::unimplemented(QStringLiteral("ROWNUM in WHERE with GROUP BY"));
         }
         if (!first) {
             first = columns;
@@ -1986,7 +1995,7 @@ QString SqlitePrinter::groupingSetsOrder(const std::vector<OrderItem>& items, co
             }
         }
         if (!positions.replaced.contains(item.expr.get()) && item.expr->kind != ExprNode::Kind::Number) {
-            unimplemented(
+            OracleError::unimplemented(
                 QStringLiteral("ORDER BY an expression outside the select list of a grouping-sets query"));
         }
     }
@@ -2026,7 +2035,7 @@ void collectInner(const Expr& expr, bool insideAggregate, std::vector<Expr>& fou
 // MAX(COUNT(*)) ... GROUP BY: the inner aggregates per group in a view, the outer ones over it.
 SqlitePrinter::Member SqlitePrinter::nestedAggregateSelect(const SelectNode& node) {
     if (!node.grouped) {
-        fail(978, QStringLiteral("nested group function without GROUP BY"));
+        OracleError::raise(978, QStringLiteral("nested group function without GROUP BY"));
     }
     std::vector<Expr> inner;
     for (const SelectItem& item : node.items) {
@@ -2036,7 +2045,7 @@ SqlitePrinter::Member SqlitePrinter::nestedAggregateSelect(const SelectNode& nod
         std::vector<Expr> deeper;
         collectInner(aggregate, false, deeper);
         if (!deeper.empty()) {
-            fail(935, QStringLiteral("group function is nested too deeply"));
+            OracleError::raise(935, QStringLiteral("group function is nested too deeply"));
         }
     }
     auto grouped = std::make_shared<SelectNode>(node);
@@ -2053,7 +2062,7 @@ SqlitePrinter::Member SqlitePrinter::nestedAggregateSelect(const SelectNode& nod
     std::shared_ptr<const ColumnList> innerColumns;
     const QString innerText = selectBody(*grouped, nullptr, limit, innerColumns);
     if (!limit.isEmpty()) {
-        unimplemented(QStringLiteral("ROWNUM in WHERE with GROUP BY"));
+        OracleError::unimplemented(QStringLiteral("ROWNUM in WHERE with GROUP BY"));
     }
     Rewrite rewrite;
     for (size_t i = 0; i < inner.size(); ++i) {
@@ -2082,18 +2091,20 @@ SqlitePrinter::Member SqlitePrinter::nestedAggregateSelect(const SelectNode& nod
 // roots and one more than the parent's for the children.
 Fragment SqlitePrinter::pseudoColumn(const ExprNode& node) {
     if (!hierarchy_) {
-        fail(1788, QStringLiteral("CONNECT BY clause required in this query block (%1)").arg(node.text));
+        OracleError::raise(
+            1788, QStringLiteral("CONNECT BY clause required in this query block (%1)").arg(node.text));
     }
     const bool level = node.text == QLatin1String("LEVEL");
     if (!level && hierarchy_->phase != Hierarchy::Phase::Outer) {
-        unimplemented(node.text + QStringLiteral(" here"));
+        OracleError::unimplemented(node.text + QStringLiteral(" here"));
     }
     const QString alias = quoteIdentifier(hierarchy_->alias);
     if (node.text == QLatin1String("CONNECT_BY_ISCYCLE")) {
         // A row is in a loop when a row its CONNECT BY condition would take as its child is
         // one of its ancestors (or itself).
         if (!hierarchy_->noCycle) {
-            fail(30930, QStringLiteral("NOCYCLE keyword is required with CONNECT_BY_ISCYCLE pseudocolumn"));
+            OracleError::raise(
+                30930, QStringLiteral("NOCYCLE keyword is required with CONNECT_BY_ISCYCLE pseudocolumn"));
         }
         Hierarchy cycle = *hierarchy_;
         cycle.phase = Hierarchy::Phase::Cycle;
@@ -2133,12 +2144,13 @@ Fragment SqlitePrinter::pseudoColumn(const ExprNode& node) {
 Fragment SqlitePrinter::priorOperand(const ExprNode& node) {
     if (!hierarchy_ ||
         (hierarchy_->phase != Hierarchy::Phase::Children && hierarchy_->phase != Hierarchy::Phase::Cycle)) {
-        fail(hierarchy_ ? 976 : 1788,
-             hierarchy_ ? QStringLiteral("PRIOR is not allowed here")
-                        : QStringLiteral("CONNECT BY clause required in this query block (PRIOR)"));
+        OracleError::raise(hierarchy_ ? 976 : 1788,
+                           hierarchy_
+                               ? QStringLiteral("PRIOR is not allowed here")
+                               : QStringLiteral("CONNECT BY clause required in this query block (PRIOR)"));
     }
     if (inPrior_) {
-        fail(1436, QStringLiteral("CONNECT BY loop in user data (PRIOR of PRIOR)"));
+        OracleError::raise(1436, QStringLiteral("CONNECT BY loop in user data (PRIOR of PRIOR)"));
     }
     inPrior_ = true;
     Fragment operand = expression(node.args[0]);
@@ -2187,10 +2199,10 @@ bool readsPrior(const Expr& expr) {
 // the select list then read the tree as the query's table.
 SqlitePrinter::Member SqlitePrinter::hierarchicalSelect(const SelectNode& node) {
     if (node.from.size() != 1 || !node.from.front().joins.empty()) {
-        unimplemented(QStringLiteral("CONNECT BY over a join"));
+        OracleError::unimplemented(QStringLiteral("CONNECT BY over a join"));
     }
     if (hierarchy_) {
-        unimplemented(QStringLiteral("CONNECT BY inside a hierarchical query"));
+        OracleError::unimplemented(QStringLiteral("CONNECT BY inside a hierarchical query"));
     }
     const std::vector<OrderItem>* siblings = siblingsOrder_;
     siblingsOrder_ = nullptr;

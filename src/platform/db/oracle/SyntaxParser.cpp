@@ -1,5 +1,7 @@
 #include "platform/db/oracle/SyntaxParser.h"
 
+#include "platform/db/OracleError.h"
+
 #include "platform/core/DatabaseError.h"
 
 #include <QHash>
@@ -9,14 +11,6 @@
 namespace r208::db::oracle {
 
 namespace {
-
-[[noreturn]] void fail(int code, const QString& message) {
-    throw DatabaseError(QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(message), code);
-}
-
-[[noreturn]] void unimplemented(const QString& what) {
-    fail(3001, QStringLiteral("unimplemented feature: %1 in the embedded engine").arg(what));
-}
 
 std::shared_ptr<ExprNode> node(ExprNode::Kind kind, int position) {
     auto made = std::make_shared<ExprNode>();
@@ -148,13 +142,14 @@ void SyntaxParser::expectSymbol(const char* symbol) {
 
 void SyntaxParser::unexpected(int code, const QString& what) {
     if (peek().kind == Token::Kind::End) {
-        fail(921, QStringLiteral("unexpected end of SQL command"));
+        OracleError::raise(921, QStringLiteral("unexpected end of SQL command"));
     }
     const QString feature = unsupportedFeature(peek());
     if (!feature.isEmpty()) {
-        unimplemented(QStringLiteral("%1 (at position %2)").arg(feature).arg(peek().position + 1));
+        OracleError::unimplemented(
+            QStringLiteral("%1 (at position %2)").arg(feature).arg(peek().position + 1));
     }
-    fail(code, QStringLiteral("%1 at position %2").arg(what).arg(peek().position + 1));
+    OracleError::raise(code, QStringLiteral("%1 at position %2").arg(what).arg(peek().position + 1));
 }
 
 bool SyntaxParser::startsQuery(size_t ahead) const {
@@ -182,7 +177,7 @@ NamePart SyntaxParser::namePart() {
 
 void SyntaxParser::enterNesting() {
     if (++depth_ > 200) {
-        fail(1000, QStringLiteral("statement nested too deeply"));
+        OracleError::raise(1000, QStringLiteral("statement nested too deeply"));
     }
 }
 
@@ -283,11 +278,11 @@ void SyntaxParser::rowLimit(QueryNode& node) {
         node.fetch = additive();
     }
     if (peek().isWord("PERCENT")) {
-        unimplemented(QStringLiteral("FETCH FIRST ... PERCENT"));
+        OracleError::unimplemented(QStringLiteral("FETCH FIRST ... PERCENT"));
     }
     rows();
     if (peek().isWord("WITH") && peek(1).isWord("TIES")) {
-        unimplemented(QStringLiteral("FETCH FIRST ... WITH TIES"));
+        OracleError::unimplemented(QStringLiteral("FETCH FIRST ... WITH TIES"));
     }
     expectWord("ONLY");
 }
@@ -465,7 +460,7 @@ TableRef SyntaxParser::tableReference() {
             ref.name.push_back(namePart());
         }
         if (peek().isSymbol("@")) {
-            unimplemented(QStringLiteral("database links"));
+            OracleError::unimplemented(QStringLiteral("database links"));
         }
     }
     // OFFSET n ROWS and FETCH FIRST ... end the query: neither is the table's alias.

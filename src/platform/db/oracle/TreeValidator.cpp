@@ -1,5 +1,7 @@
 #include "platform/db/oracle/TreeValidator.h"
 
+#include "platform/db/OracleError.h"
+
 #include "platform/core/DatabaseError.h"
 #include "platform/db/oracle/SyntaxMatch.h"
 
@@ -8,10 +10,6 @@
 namespace r208::db::oracle {
 
 namespace {
-
-[[noreturn]] void fail(int code, const QString& message) {
-    throw DatabaseError(QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(message), code);
-}
 
 QString at(int position) {
     return QStringLiteral(" at position %1").arg(position + 1);
@@ -116,8 +114,8 @@ QSet<QString> TreeValidator::columnNames(const QueryNode& node, bool& known) {
 TreeValidator::Source TreeValidator::sourceOf(const TableRef& ref) {
     Source source;
     if (ref.aliasAfterAs) {
-        fail(933, QStringLiteral("SQL command not properly ended (AS before a table alias)") +
-                      at(ref.alias.position));
+        OracleError::raise(933, QStringLiteral("SQL command not properly ended (AS before a table alias)") +
+                                    at(ref.alias.position));
     }
     if (ref.view) {
         query(*ref.view);
@@ -142,9 +140,10 @@ TreeValidator::Source TreeValidator::sourceOf(const TableRef& ref) {
                 return part.quoted && part.key != part.key.toUpper();
             });
             if (!list && quoted && columns_->find(schema.toUpper(), source.key.toUpper())) {
-                fail(942,
-                     QStringLiteral("table or view does not exist (a quoted name in another letter case)") +
-                         at(ref.position));
+                OracleError::raise(
+                    942,
+                    QStringLiteral("table or view does not exist (a quoted name in another letter case)") +
+                        at(ref.position));
             }
             if (list) {
                 source.known = true;
@@ -201,9 +200,10 @@ void TreeValidator::checkQuotedColumn(const ExprNode& column) const {
             }
             for (const QString& name : source.names) {
                 if (name.compare(last.key, Qt::CaseInsensitive) == 0) {
-                    fail(904,
-                         QStringLiteral("\"%1\": invalid identifier (the column is %2)").arg(last.key, name) +
-                             at(last.position));
+                    OracleError::raise(
+                        904,
+                        QStringLiteral("\"%1\": invalid identifier (the column is %2)").arg(last.key, name) +
+                            at(last.position));
                 }
             }
         }
@@ -251,8 +251,9 @@ void TreeValidator::select(const SelectNode& node, const std::vector<OrderItem>*
             SyntaxMatch::visit(*root, [&](const ExprNode& expr) {
                 if (expr.kind == ExprNode::Kind::Column && expr.name.size() >= 2 &&
                     shared.contains(expr.name.back().key)) {
-                    fail(25154, QStringLiteral("column part of USING clause cannot have qualifier") +
-                                    at(expr.position));
+                    OracleError::raise(25154,
+                                       QStringLiteral("column part of USING clause cannot have qualifier") +
+                                           at(expr.position));
                 }
                 return true;
             });
@@ -304,9 +305,9 @@ void TreeValidator::aliasesOutOfPlace(const SelectNode& node) {
         SyntaxMatch::visit(*root, [&](const ExprNode& expr) {
             if (expr.kind == ExprNode::Kind::Column && expr.name.size() == 1 &&
                 aliases.contains(expr.name.front().key) && ownerOf(expr) == Owner::Nowhere) {
-                fail(904, QStringLiteral("\"%1\": invalid identifier (a select-list alias)")
-                                  .arg(expr.name.front().key) +
-                              at(expr.position));
+                OracleError::raise(904, QStringLiteral("\"%1\": invalid identifier (a select-list alias)")
+                                                .arg(expr.name.front().key) +
+                                            at(expr.position));
             }
             return expr.kind != ExprNode::Kind::Subquery;
         });
@@ -336,9 +337,9 @@ void TreeValidator::grouping(const SelectNode& node, const std::vector<OrderItem
     }
     for (const SelectItem& item : node.items) {
         if (item.kind != SelectItem::Kind::Expression) {
-            fail(node.grouped ? 979 : 937, node.grouped
-                                               ? QStringLiteral("not a GROUP BY expression (*)")
-                                               : QStringLiteral("not a single-group group function (*)"));
+            OracleError::raise(node.grouped ? 979 : 937,
+                               node.grouped ? QStringLiteral("not a GROUP BY expression (*)")
+                                            : QStringLiteral("not a single-group group function (*)"));
         }
         groupedOnly(item.expr, grouped, node.grouped);
     }
@@ -384,9 +385,9 @@ void TreeValidator::groupedOnly(const Expr& root, const std::vector<Expr>& group
         }
         if (node.kind == ExprNode::Kind::Column && ownerOf(node) == Owner::Local) {
             if (hasGroupBy) {
-                fail(979, QStringLiteral("not a GROUP BY expression") + at(node.position));
+                OracleError::raise(979, QStringLiteral("not a GROUP BY expression") + at(node.position));
             }
-            fail(937, QStringLiteral("not a single-group group function") + at(node.position));
+            OracleError::raise(937, QStringLiteral("not a single-group group function") + at(node.position));
         }
         return true;
     });
@@ -416,7 +417,7 @@ void TreeValidator::distinctOrder(const QueryNode& node) {
                 return alias || SyntaxMatch::same(expr, *item.expr);
             });
         if (!selected) {
-            fail(1791, QStringLiteral("not a SELECTed expression") + at(expr.position));
+            OracleError::raise(1791, QStringLiteral("not a SELECTed expression") + at(expr.position));
         }
     }
 }

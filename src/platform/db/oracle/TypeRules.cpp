@@ -1,5 +1,7 @@
 #include "platform/db/oracle/TypeRules.h"
 
+#include "platform/db/OracleError.h"
+
 #include "platform/core/DatabaseError.h"
 #include "platform/db/oracle/OracleDecimal.h"
 
@@ -8,10 +10,6 @@
 namespace r208::db::oracle {
 
 namespace {
-
-[[noreturn]] void fail(int code, const QString& message) {
-    throw DatabaseError(QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(message), code);
-}
 
 [[noreturn]] void inconsistent(SqlType expected, SqlType got) {
     const auto name = [](SqlType type) {
@@ -26,7 +24,8 @@ namespace {
             return QStringLiteral("-");
         }
     };
-    fail(932, QStringLiteral("inconsistent datatypes: expected %1 got %2").arg(name(expected), name(got)));
+    OracleError::raise(
+        932, QStringLiteral("inconsistent datatypes: expected %1 got %2").arg(name(expected), name(got)));
 }
 
 QString quoteString(const QString& text) {
@@ -248,7 +247,7 @@ Fragment TypeRules::additive(const Fragment& leftIn, const QString& op, const Fr
     }
     if (a == SqlType::Date && b == SqlType::Date) {
         if (!minus) {
-            fail(975, QStringLiteral("date + date not allowed"));
+            OracleError::raise(975, QStringLiteral("date + date not allowed"));
         }
         result.decimal = true; // days and their fraction
         return retyped(result, QStringLiteral("r208_date_diff(%1, %2)").arg(left.text, right.text),
