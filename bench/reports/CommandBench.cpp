@@ -3,6 +3,8 @@
 #include "erp/ErpDatabase.h"
 #include "erpdb/DemoDataGenerator.h"
 #include "platform/core/Error.h"
+#include "session/ConnectionTextBlock.h"
+#include "session/RolePasswordSetting.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -123,6 +125,15 @@ Measure runCommand(const BenchDatabase& database, const QString& option, const Q
             timeField(report, QStringLiteral("User time (seconds)")) +
                 timeField(report, QStringLiteral("System time (seconds)")),
             timeField(report, QStringLiteral("Maximum resident set size (kbytes)")) / 1024.0};
+}
+
+session::ConnectionParameters BenchDatabase::sessionParameters() const {
+    QFile file(connectionFile_);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw Error(QStringLiteral("Could not read %1").arg(connectionFile_));
+    }
+    qputenv(session::RolePasswordSetting::environmentVariable, rolePassword_.toLatin1());
+    return session::ConnectionTextBlock::parse(file.readAll().constData()).parameters();
 }
 
 } // namespace r208::bench

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/ConnectionParameters.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -35,6 +37,9 @@ public:
     QString rolePassword() const { return rolePassword_; }
     QString folder() const { return folder_; }
     QString temporaryPath(const QString& name) const { return temporary_.filePath(name); }
+    // The connection file's parameters for a session in this process, with the role password
+    // set where the module reads it.
+    session::ConnectionParameters sessionParameters() const;
 
 private:
     QTemporaryDir temporary_;

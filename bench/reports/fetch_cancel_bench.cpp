@@ -15,15 +15,12 @@
 #include "platform/core/Error.h"
 #include "platform/db/Connection.h"
 #include "reports/sustentabilidade/SustentabilidadeData.h"
-#include "session/ConnectionTextBlock.h"
-#include "session/RolePasswordSetting.h"
 #include "session/SessionScope.h"
 #include "session/TGlobal_Library.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPushButton>
 #include <QTimer>
 
@@ -106,13 +103,7 @@ int main(int argc, char* argv[]) {
     try {
         const BenchOptions options = BenchOptions::parse(QCoreApplication::arguments());
         const BenchDatabase database(options);
-        QFile file(database.connectionFile());
-        if (!file.open(QIODevice::ReadOnly)) {
-            throw Error(QStringLiteral("Could not read %1").arg(database.connectionFile()));
-        }
-        qputenv(session::RolePasswordSetting::environmentVariable, database.rolePassword().toLatin1());
-        session::SessionScope scope(
-            session::ConnectionTextBlock::parse(file.readAll().constData()).parameters());
+        session::SessionScope scope(database.sessionParameters());
         db::Connection& connection = scope.library().DBXConnection;
         sustentabilidade::SustentabilidadeData data(connection, nullptr);
 

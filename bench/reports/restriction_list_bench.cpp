@@ -16,8 +16,6 @@
 #include "reports/supplierchecks/RestrictionMatcher.h"
 #include "reports/sustentabilidade/SupplierVerification.h"
 #include "reports/sustentabilidade/SustentabilidadeData.h"
-#include "session/ConnectionTextBlock.h"
-#include "session/RolePasswordSetting.h"
 #include "session/SessionScope.h"
 #include "session/TGlobal_Library.h"
 
@@ -152,17 +150,11 @@ int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     try {
         const BenchOptions options =
-            BenchOptions::parse(QCoreApplication::arguments(), {QStringLiteral("entries")});
+            BenchOptions::parse(QCoreApplication::arguments(), {QStringLiteral("--entries")});
         const qint64 entries =
             options.extra.value(0).isEmpty() ? 1000000 : options.extra.value(0).toLongLong();
         const BenchDatabase database(options);
-        QFile file(database.connectionFile());
-        if (!file.open(QIODevice::ReadOnly)) {
-            throw Error(QStringLiteral("Could not read %1").arg(database.connectionFile()));
-        }
-        qputenv(session::RolePasswordSetting::environmentVariable, database.rolePassword().toLatin1());
-        session::SessionScope scope(
-            session::ConnectionTextBlock::parse(file.readAll().constData()).parameters());
+        session::SessionScope scope(database.sessionParameters());
         sustentabilidade::SustentabilidadeData data(scope.library().DBXConnection, nullptr);
         const double from = DateTimeValue::fromDate(QDate(2026, 1, 1));
         const double to = DateTimeValue::fromDate(QDate(2026, 12, 31));
